@@ -1,0 +1,26 @@
+#include "control/error_code.h"
+
+#include <string_view>
+
+namespace control {
+
+std::uint32_t placeOf(const std::source_location& where) {
+  std::string_view file = where.file_name();
+  if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  // FNV-1a, folded to 16 bits: stable across builds and machines.
+  std::uint32_t hash = 2166136261U;
+  for (char c : file) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619U;
+  }
+  const std::uint32_t segment = (hash >> 16U) ^ (hash & 0xFFFFU);
+  return (segment << 16U) | (where.line() & 0xFFFFU);
+}
+
+void raise(ErrorCode code, std::source_location where) {
+  throw RunTimeError(code, placeOf(where));
+}
+
+}  // namespace control

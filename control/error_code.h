@@ -1,0 +1,64 @@
+// The one way a step of Vornhelm fails: it raises a RunTimeError carrying the
+// code of its message and the place of the raising statement. Nothing on the
+// way catches it; the run-time error report (error_report.h) is the only
+// handler, and it ends the program.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <source_location>
+
+namespace control {
+
+// The message codes the steps of this program raise. Every code from 1 to 255
+// is a valid ErrorCode; those without a text are reported as
+// "Unprintable error".
+enum class ErrorCode : std::uint8_t {
+  IllegalFunctionCall = 5,
+  Overflow = 6,
+  OutOfMemory = 7,
+  TypeMismatch = 13,
+  DeviceTimeout = 24,
+  DeviceFault = 25,
+  OutOfPaper = 27,
+  FileNotFound = 53,
+  DeviceIoError = 57,
+  DiskFull = 61,
+  InputPastEndOfFile = 62,
+  BadFileName = 64,
+  TooManyFiles = 67,
+  DeviceUnavailable = 68,
+  PermissionDenied = 70,
+  DiskNotReady = 71,
+  DiskMediaError = 72,
+  PathFileAccessError = 75,
+  PathNotFound = 76,
+};
+
+// Two groups of four hexadecimal digits in the report: the first identifies
+// the source file by its name alone (so the place does not depend on where
+// the tree was checked out), the second is the line of the raising statement.
+std::uint32_t placeOf(const std::source_location& where);
+
+class RunTimeError : public std::exception {
+ public:
+  RunTimeError(ErrorCode code, std::uint32_t place) : code_(code), place_(place) {}
+  [[nodiscard]] ErrorCode code() const { return code_; }
+  [[nodiscard]] std::uint32_t place() const { return place_; }
+  [[nodiscard]] const char* what() const noexcept override { return "Vornhelm run-time error"; }
+
+ private:
+  ErrorCode code_;
+  std::uint32_t place_;
+};
+
+// Ctrl+C during line entry: ends the run through the break ending.
+class BreakRequest : public std::exception {
+ public:
+  [[nodiscard]] const char* what() const noexcept override { return "Vornhelm break"; }
+};
+
+[[noreturn]] void raise(ErrorCode code,
+                        std::source_location where = std::source_location::current());
+
+}  // namespace control

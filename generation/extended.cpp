@@ -1,0 +1,15 @@
+#include "generation/extended.h"
+
+#include "control/error_code.h"
+
+namespace generation {
+
+float store(Extended value, std::source_location where) {
+  const auto single = static_cast<float>(value);
+  if (std::isinf(single)) {
+    control::raise(control::ErrorCode::Overflow, where);
+  }
+  return single;
+}
+
+}  // namespace generation

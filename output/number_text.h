@@ -1,0 +1,25 @@
+// Decimal text of a single-precision value: at most seven significant digits,
+// a sign position in front, fixed notation unless more than seven places
+// stand before or behind the point, and no 0 in front of the point.
+//
+// strForm is what names are built from; printForm is strForm plus one blank,
+// the form every number of the work file takes. The input is always finite.
+#pragma once
+
+#include <string>
+
+namespace output {
+
+// Long enough for the longest form, "-1.234568E+07 " (14 characters).
+struct NumberBuffer {
+  char text[16];
+  unsigned char length;
+};
+
+// Writes the STR form into the buffer without allocating.
+void formatStr(float value, NumberBuffer& out);
+
+std::string strForm(float value);
+std::string printForm(float value);
+
+}  // namespace output

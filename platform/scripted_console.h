@@ -1,0 +1,67 @@
+// A console without a terminal: keys from a script, a display that records
+// what was asked of it. Tests drive line entry, the menu and the error report
+// through it against the real screen model.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace platform {
+
+// Keys in the order given; after the last one, end of input.
+class ScriptedKeys : public KeySource {
+ public:
+  ScriptedKeys() = default;
+  ScriptedKeys(std::initializer_list<Key> keys) : keys_(keys) {}
+  // Each byte of the text as the key with that character code.
+  void type(std::string_view text);
+  void push(Key key) { keys_.push_back(key); }
+  [[nodiscard]] std::size_t pending() const { return keys_.size(); }
+
+  Key poll() override;
+  Key wait() override;
+  void discardTypeAhead() override { discarded_ += keys_.size(), keys_.clear(); }
+  [[nodiscard]] std::size_t discarded() const { return discarded_; }
+
+ private:
+  std::deque<Key> keys_;
+  std::size_t discarded_ = 0;
+};
+
+class RecordingDisplay : public Display {
+ public:
+  void refresh(const Screen& /*screen*/) override { ++refreshes; }
+  void bell() override { ++bells; }
+  void setCursorShape(CursorShape s) override { shape = s; }
+  void suspend(const Screen& /*screen*/) override { ++suspensions; }
+  void resume() override { ++resumptions; }
+
+  int refreshes = 0;
+  int bells = 0;
+  int suspensions = 0;
+  int resumptions = 0;
+  CursorShape shape = CursorShape::Hidden;
+};
+
+class StringSink : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+// Everything a test needs in one object; the console starts as both input and
+// output being the console unless told otherwise.
+struct ScriptedConsole {
+  explicit ScriptedConsole(bool inputIsConsole = true, bool outputIsConsole = true)
+      : console(keys, display, standardOutput, inputIsConsole, outputIsConsole) {}
+  ScriptedKeys keys;
+  RecordingDisplay display;
+  StringSink standardOutput;
+  Console console;
+};
+
+}  // namespace platform
