@@ -1,0 +1,36 @@
+// SIGTERM and SIGHUP end a run from normal code, never from the handler: the
+// handler only records the signal (and wakes a waiting poll through a pipe);
+// the key wait and every block write call checkSignals(), which throws
+// SignalEnding, and the top level closes the files, restores the terminal and
+// exits with 128 + the signal number.
+#pragma once
+
+#include <exception>
+
+namespace platform {
+
+class SignalEnding : public std::exception {
+ public:
+  explicit SignalEnding(int signal) : signal_(signal) {}
+  [[nodiscard]] int signal() const { return signal_; }
+  [[nodiscard]] const char* what() const noexcept override { return "Vornhelm ended by a signal"; }
+
+ private:
+  int signal_;
+};
+
+// Installs the recorders for SIGTERM and SIGHUP (without SA_RESTART, so a
+// blocking read returns EINTR). Call once, early.
+void installSignalRecorders();
+
+// The first signal recorded, or 0.
+int pendingSignal();
+
+// Throws SignalEnding when a signal has been recorded.
+void checkSignals();
+
+// A descriptor that becomes readable once a signal has been recorded: a key
+// wait polls it beside its input.
+int signalWakeDescriptor();
+
+}  // namespace platform
