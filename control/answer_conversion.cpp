@@ -67,7 +67,7 @@ AnswerStatus checkMark(char mark, bool whole, double value) {
 constexpr double kSingleOverflowsFrom = 0x1.ffffffp+127;
 
 NumberAnswer toSingle(double value) {
-  if (std::isinf(value) || std::fabs(value) >= kSingleOverflowsFrom) {
+  if (std::fabs(value) >= kSingleOverflowsFrom) {  // infinity included
     return {AnswerStatus::Overflow, 0.0F};
   }
   return {AnswerStatus::Accepted, static_cast<float>(value)};
