@@ -4,7 +4,7 @@
 
 namespace generation {
 
-float store(Extended value, std::source_location where) {
+float store(Extended value, control::SourcePlace where) {
   const auto single = static_cast<float>(value);
   if (std::isinf(single)) {
     control::raise(control::ErrorCode::Overflow, where);
