@@ -55,8 +55,8 @@ std::vector<Key> decode(const std::vector<std::string>& pieces) {
   return decode(decoder, pieces);
 }
 
-const Key kUnknown = Key::scan(scan::kUnknown);
-const Key kEsc = Key::character(chars::kEscape);
+constexpr Key kUnknown = Key::scan(scan::kUnknown);
+constexpr Key kEsc = Key::character(chars::kEscape);
 
 TEST(KeyDecoder, KnownSequencesAndBytes) {
   struct Case {

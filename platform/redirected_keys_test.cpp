@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-const Key kEnter = Key::character(chars::kEnter);
+constexpr Key kEnter = Key::character(chars::kEnter);
 
 std::vector<Key> decodeBytes(RedirectedKeyDecoder& decoder, const std::string& bytes) {
   std::vector<Key> keys;

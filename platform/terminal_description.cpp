@@ -27,6 +27,7 @@ void put(std::string& out, const char* text) {
 // not a string capability.
 const char* lookUp(const char* name) {
   const char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): terminfo's own marker value
   if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0') {
     return nullptr;
   }
