@@ -3,12 +3,18 @@
 #include "control/error_report.h"
 #include "control/menu.h"
 #include "control/prompt_sequence.h"
+#include "platform/clock.h"
 #include "platform/signals.h"
 
 namespace control {
 
 void runMainSequence(platform::Console& console, RunState& run) {
   console.clearScreen();
+  // The only seeding of the run, before the menu, so the moment an option
+  // is picked has no say in the system.
+  const platform::TimeOfDay now = platform::readClock();
+  run.random.reseed(static_cast<double>(
+      generation::clockSeconds(now.hours, now.minutes, now.seconds, now.hundredths)));
   const int choice = readMenuChoice(console);
   if (choice == kExitOption) {
     return;
