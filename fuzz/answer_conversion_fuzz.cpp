@@ -1,14 +1,16 @@
-// Fuzz entry point for the answer conversions: any bytes, cut to the longest
-// line the editor hands over, must convert without a crash; a text answer is
-// never longer than the line typed and an accepted number is finite.
+// Fuzz target for the answer conversions: any bytes, cut to the longest line
+// the editor hands over, must convert without a crash. A text answer is never
+// longer than the line typed, is refused only as a plain refusal, and keeps
+// what its form promises (no comma and no outer blanks unquoted, no double
+// quote quoted); a number is finite, and 0 unless accepted.
 //
-// Not part of the normal build. With clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     fuzz/answer_conversion_fuzz.cpp control/answer_conversion.cpp -o answer_conversion_fuzz
+// Built as a libFuzzer binary by the `fuzz` preset (fuzz/run), and run over
+// its corpus by the smoke test of the normal test build.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "control/answer_conversion.h"
@@ -34,6 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.status == control::AnswerStatus::Refused);
   check(text.text.size() <= line.size());
   check(text.status == control::AnswerStatus::Accepted || text.text.empty());
+  if (text.status == control::AnswerStatus::Accepted) {
+    const std::size_t first = line.find_first_not_of(' ');
+    const bool quoted = first != std::string_view::npos && line[first] == '"';
+    if (quoted) {
+      check(text.text.find('"') == std::string::npos);
+    } else {
+      check(text.text.find(',') == std::string::npos);
+      check(text.text.empty() || (text.text.front() != ' ' && text.text.back() != ' '));
+    }
+    check(line.find(text.text) != std::string_view::npos);
+  }
 
   const control::NumberAnswer number = control::convertNumberAnswer(line);
   check(std::isfinite(number.value));

@@ -83,6 +83,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<Bytes> corpus = readCorpus(argv[1]);
+  // A misnamed or missing corpus would leave the target untried on the
+  // cases it was seeded with.
+  if (corpus.empty()) {
+    std::cerr << argv[0] << ": no seed inputs in " << argv[1] << "\n";
+    return 2;
+  }
   const long generated = argc > 2 ? std::stol(argv[2]) : 4000;
   for (const Bytes& input : corpus) {
     LLVMFuzzerTestOneInput(input.data(), input.size());

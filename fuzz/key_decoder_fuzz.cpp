@@ -1,0 +1,187 @@
+// Fuzz target for the terminal key decoder. The input drives two runs:
+//
+// Raw bytes, fed in pieces of any size with the input going idle between
+// some of them: the decoder never stalls, every byte is used up once the
+// input is idle, and no byte makes more than one key.
+//
+// Key strings: the input picks a sequence of known keys (escape sequences,
+// DEL, Esc before a pause, plain bytes), whose bytes are fed cut at any
+// place; the decoder must give back exactly those keys, none lost, none
+// added, in order.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_decoder.h"
+
+namespace {
+
+using platform::Key;
+using platform::KeyString;
+namespace scan = platform::scan;
+namespace chars = platform::chars;
+
+void check(bool holds, const char* what) {
+  if (!holds) {
+    std::fprintf(stderr, "key decoder property broken: %s\n", what);
+    std::abort();
+  }
+}
+
+// What an xterm with keypad transmit sends, as its description lists it.
+std::vector<KeyString> describedKeys() {
+  return {
+      {"\x1bOD", Key::scan(scan::kLeft)},
+      {"\x1bOC", Key::scan(scan::kRight)},
+      {"\x1bOA", Key::scan(scan::kUp)},
+      {"\x1bOB", Key::scan(scan::kDown)},
+      {"\x1bOH", Key::scan(scan::kHome)},
+      {"\x1bOF", Key::scan(scan::kEnd)},
+      {"\x1b[2~", Key::scan(scan::kInsert)},
+      {"\x1b[3~", Key::scan(scan::kDelete)},
+      {"\x1b[5~", Key::scan(scan::kPageUp)},
+      {"\x1b[6~", Key::scan(scan::kPageDown)},
+      {"\x1bOP", Key::scan(scan::kF1)},
+      {"\x1b[21~", Key::scan(scan::kF10)},
+      {"\x1b[1;5D", Key::scan(scan::kCtrlLeft)},
+      {"\x1b[1;5C", Key::scan(scan::kCtrlRight)},
+      {"\x1b[1;5F", Key::scan(scan::kCtrlEnd)},
+      {"\x1b[6;5~", Key::scan(scan::kCtrlPageDown)},
+      {"\x7f", Key::character(chars::kBackspace)},
+  };
+}
+
+// Keys the sequence run can pick: the described ones and the common forms
+// the decoder also knows (normal-mode cursor keys, VT220 editing keys).
+std::vector<KeyString> pickableKeys() {
+  std::vector<KeyString> keys = describedKeys();
+  const std::vector<KeyString> common = {
+      {"\x1b[A", Key::scan(scan::kUp)},          {"\x1b[D", Key::scan(scan::kLeft)},
+      {"\x1b[H", Key::scan(scan::kHome)},        {"\x1b[F", Key::scan(scan::kEnd)},
+      {"\x1b[1~", Key::scan(scan::kHome)},       {"\x1b[4~", Key::scan(scan::kEnd)},
+      {"\x1b[11~", Key::scan(scan::kF1)},        {"\x1b[24~", Key::scan(scan::kF12)},
+      {"\x1b[1;5H", Key::scan(scan::kCtrlHome)},
+  };
+  keys.insert(keys.end(), common.begin(), common.end());
+  return keys;
+}
+
+// Bytes of the input, taken one by one; zero once it is used up.
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  [[nodiscard]] bool done() const { return at_ == size_; }
+  std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+void drain(platform::KeyDecoder& decoder, bool idle, std::vector<Key>& keys, std::size_t limit) {
+  while (auto key = decoder.next(idle)) {
+    keys.push_back(*key);
+    check(keys.size() <= limit, "more keys than bytes");
+  }
+}
+
+// One decoder for every input: building the table costs more than a run.
+platform::KeyDecoder& freshDecoder() {
+  static platform::KeyDecoder decoder(describedKeys());
+  decoder.clear();
+  return decoder;
+}
+
+void rawBytes(const std::uint8_t* data, std::size_t size) {
+  platform::KeyDecoder& decoder = freshDecoder();
+  std::vector<Key> keys;
+  std::size_t at = 0;
+  while (at < size) {
+    // The low bits of the first byte of a piece say its length, the top bit
+    // whether the input goes idle after it.
+    const std::size_t length = 1 + data[at] % 16U;
+    const bool idle = (data[at] & 0x80U) != 0;
+    const std::size_t end = at + length < size ? at + length : size;
+    decoder.feed(std::string_view(reinterpret_cast<const char*>(data + at), end - at));
+    at = end;
+    drain(decoder, idle, keys, size);
+    if (idle) {
+      check(!decoder.hasPending(), "bytes left over while the input is idle");
+    }
+  }
+  drain(decoder, true, keys, size);
+  check(!decoder.hasPending(), "bytes left over at the end");
+  check(keys.size() <= size, "more keys than bytes");
+  check(size == 0 || !keys.empty(), "bytes gave no key");
+}
+
+void keySequence(const std::uint8_t* data, std::size_t size) {
+  static const std::vector<KeyString> pickable = pickableKeys();
+  Reader input(data, size);
+  platform::KeyDecoder& decoder = freshDecoder();
+  std::vector<Key> expected;
+  std::vector<Key> keys;
+  std::string pending;
+  std::size_t limit = 0;  // bytes fed so far
+
+  // The pending bytes go in cut where the input says; each cut may fall
+  // inside a key string.
+  const auto flush = [&](bool idle) {
+    limit += pending.size();
+    std::size_t at = 0;
+    while (at < pending.size()) {
+      const std::size_t length = 1 + input.next() % 8U;
+      const std::size_t take = at + length < pending.size() ? length : pending.size() - at;
+      decoder.feed(std::string_view(pending).substr(at, take));
+      at += take;
+      drain(decoder, false, keys, limit);
+    }
+    pending.clear();
+    if (idle) {
+      drain(decoder, true, keys, limit);
+    }
+  };
+
+  while (!input.done()) {
+    const std::uint8_t choice = input.next();
+    if (choice < 0x60) {
+      const KeyString& key = pickable[choice % pickable.size()];
+      pending += key.bytes;
+      expected.push_back(key.key);
+    } else if (choice < 0x68) {
+      // Esc alone is told only by the pause after it.
+      pending += '\x1b';
+      expected.push_back(Key::character(chars::kEscape));
+      flush(true);
+      continue;
+    } else {
+      // A plain byte: anything that starts no key string.
+      const std::uint8_t byte = input.next();
+      if (byte == 0x1b || byte == 0x7f) {
+        continue;
+      }
+      pending += static_cast<char>(byte);
+      expected.push_back(Key::character(byte));
+    }
+    if ((choice & 1U) != 0) {
+      flush(false);
+    }
+  }
+  flush(true);
+  check(!decoder.hasPending(), "bytes left over after the last key");
+  check(keys == expected, "decoded keys differ from the keys sent");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  rawBytes(data, size);
+  keySequence(data, size);
+  return 0;
+}
