@@ -17,8 +17,9 @@ constexpr std::string_view kHelp =
     "Files: mysys.txt (work file, deleted at the end of a run), NAME.ssc\n"
     "(created when missing, else appended to).\n"
     "\n"
-    "Exit status: 0 normal end or option 4, 1 run-time error, 2 bad\n"
-    "arguments, 130 Ctrl+C at a prompt, 128+N ended by signal N.\n"
+    "Exit status: 0 normal end or option 4, 1 run-time error or unusable\n"
+    "terminal, 2 bad arguments, 130 Ctrl+C at a prompt, 128+N ended by\n"
+    "signal N (129 SIGHUP, 143 SIGTERM).\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
