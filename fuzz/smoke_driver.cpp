@@ -2,6 +2,7 @@
 // a fixed number of inputs made from the corpus by a fixed-seed generator
 // (byte flips, insertions, deletions, splices and random bytes). A target
 // reports a broken property by aborting, which fails the test.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
