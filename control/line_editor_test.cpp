@@ -372,6 +372,24 @@ TEST(LineEditor, CutAndEnterOnAScrolledLine) {
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
+// A line that ends in the last cell of row 24 scrolls once, as any text
+// written there does; shortening and regrowing it does not scroll again.
+TEST(LineEditor, ALineEndingInTheLastCellScrollsOnce) {
+  platform::ScriptedConsole fake;
+  fillAbovePrompt(fake.console);
+  const auto scrolls = fake.console.screen().scrolls();
+  fake.keys.type(std::string(72, 'a'));
+  fake.keys.type("\b");
+  fake.keys.type("z");
+  EXPECT_THROW(editLine(fake.console), RunTimeError);
+  const platform::Screen& screen = fake.console.screen();
+  EXPECT_EQ(screen.scrolls(), scrolls + 1);
+  EXPECT_EQ(screen.rowTrimmed(23), "Prompt? " + std::string(71, 'a') + "z");
+  EXPECT_EQ(screen.rowTrimmed(24), "");
+  EXPECT_EQ(screen.cursorRow(), 24);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+}
+
 TEST(LineEditor, EnterOnTheBottomRowScrolls) {
   platform::ScriptedConsole fake;
   fillAbovePrompt(fake.console);

@@ -3,7 +3,8 @@
 // code. After every key: the line holds at most 255 characters, the cursor
 // stays inside it, and the insert flag changed only through a key that turns
 // it off or toggles it. The same keys then go through editLine on the screen
-// model, which must hand back the lines the key model ended with.
+// model, which must hand back the lines the key model ended with and show
+// them where each edit began.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -120,8 +121,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fake.keys.push(Key::character(platform::chars::kEnter));
   answers.push_back(state.line);
+  const platform::Screen& screen = fake.console.screen();
   for (const std::string& answer : answers) {
+    const int startRow = screen.cursorRow();
+    const int startColumn = screen.cursorColumn();
+    const auto scrolls = screen.scrolls();
     check(control::editLine(fake.console) == answer, "the screen edit gave another line");
+    // The answer stands on the screen from where its edit began, however far
+    // the edit scrolled the screen.
+    const int row = startRow - static_cast<int>(screen.scrolls() - scrolls);
+    check(row >= 1, "the start of the line scrolled away");
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+      const auto cell = static_cast<std::size_t>(startColumn - 1) + i;
+      check(screen.cell(row + static_cast<int>(cell / platform::kColumns),
+                        1 + static_cast<int>(cell % platform::kColumns)) ==
+                static_cast<unsigned char>(answer[i]),
+            "the screen shows another line");
+    }
   }
   check(fake.keys.pending() == 0, "keys left over after the last Enter");
   return 0;
