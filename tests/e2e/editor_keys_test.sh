@@ -151,13 +151,19 @@ send_text "1"
 wait_row 7 "${p4}1"
 send Enter
 
-# Min size: Ctrl+R is Ins.
+# Min size: Ctrl+R is Ins; Ctrl+J (a line feed from the terminal) turns
+# insert mode off and is not Enter.
 p5="Min size of Astroid (km)? "
 wait_row 8 "${p5% }"
 send_text "50"
 send Home C-r
+wait_shape 2
 send_text "1"
 wait_row 8 "${p5}150"
+send C-j
+wait_shape 4
+send_text "2"
+wait_row 8 "${p5}120"
 send Enter
 
 # Max size: Ctrl+U clears like Esc.
