@@ -1,0 +1,119 @@
+// Fuzz target for the catalog rewrite pass: any bytes as the work file (any
+// line lengths, NUL, lone CR and LF and Ctrl-Z anywhere) are read back line
+// by line, converted and appended to a fresh catalog. The catalog must equal
+// what a model written out here gives: reading stops at the first Ctrl-Z, a
+// CR (with an LF right after it) ends a line unless it directly follows a
+// lone LF, NUL is dropped; each character becomes what the conversion table
+// says. The catalog holds no "*", and the work file's deletion is asked for.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_folder.h"
+#include "output/catalog_rewrite.h"
+#include "output/work_file_writer.h"
+#include "platform/channels.h"
+#include "platform/cp437.h"
+
+namespace {
+
+using fuzzing::check;
+
+constexpr char kCtrlZ = 0x1A;
+
+std::vector<std::string> modelLines(std::string_view bytes) {
+  const std::size_t end = std::min(bytes.find(kCtrlZ), bytes.size());
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < end) {
+    std::string line;
+    bool afterLoneLineFeed = false;  // NULs in between do not count
+    while (at < end) {
+      const char c = bytes[at++];
+      if (c == '\0') {
+        continue;
+      }
+      if (c == '\r' && !afterLoneLineFeed) {
+        if (at < end && bytes[at] == '\n') {
+          ++at;
+        }
+        break;
+      }
+      line.push_back(c);
+      afterLoneLineFeed = c == '\n';
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The table: a blank before "." gives " 0"; another blank gives nothing in
+// a line that ends in "*" and a blank elsewhere; "," gives a blank; "*" a
+// double quote; every other character itself.
+std::string modelConversion(std::string_view line) {
+  const bool endsInStar = !line.empty() && line.back() == '*';
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    switch (line[i]) {
+      case ' ':
+        if (i + 1 < line.size() && line[i + 1] == '.') {
+          out += " 0";
+        } else if (!endsInStar) {
+          out += ' ';
+        }
+        break;
+      case ',':
+        out += ' ';
+        break;
+      case '*':
+        out += '"';
+        break;
+      default:
+        out += line[i];
+        break;
+    }
+  }
+  return out;
+}
+
+class RecordingInterpreter final : public platform::CommandInterpreter {
+ public:
+  void run(std::string_view command) override { commands.emplace_back(command); }
+  std::vector<std::string> commands;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const fuzzing::FuzzFolder& folder = fuzzing::folder();
+  folder.put(output::kWorkFileName, bytes);
+  folder.remove("fuzz.ssc");
+
+  std::string expected;
+  for (const std::string& line : modelLines(bytes)) {
+    const std::string converted = modelConversion(line);
+    std::string viaCode;
+    output::convertLine(line, viaCode);
+    check(viaCode == converted, "a line converts otherwise than the table says");
+    expected += converted;
+    expected += "\r\n";
+  }
+
+  {
+    platform::Channels channels(folder.path());
+    output::WorkFileWriter writer(channels, platform::cp437CodePoint);
+    RecordingInterpreter interpreter;
+    output::rewriteCatalog(writer, channels, "fuzz", interpreter);
+    check(!channels.isOpen(1) && !channels.isOpen(2), "a channel left open");
+    check(interpreter.commands == std::vector<std::string>{std::string(output::kDeleteCommand)},
+          "the work file's deletion was not asked for once");
+  }
+  const std::string catalog = folder.read("fuzz.ssc");
+  check(catalog == expected, "the catalog differs from the model");
+  check(catalog.find('*') == std::string::npos, "a \"*\" reached the catalog");
+  check(catalog.find(kCtrlZ) == std::string::npos, "a Ctrl-Z reached the catalog");
+  return 0;
+}
