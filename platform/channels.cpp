@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <utility>
@@ -151,7 +152,7 @@ void Channels::writeSlow(Slot& slot, std::string_view bytes) {
     }
     const std::size_t room = kBlockSize - slot.used;
     const std::size_t piece = bytes.size() < room ? bytes.size() : room;
-    std::memcpy(slot.buffer.data() + slot.used, bytes.data(), piece);
+    std::copy_n(bytes.begin(), piece, slot.buffer.data() + slot.used);
     slot.used += piece;
     bytes.remove_prefix(piece);
   }

@@ -8,9 +8,9 @@
 // never throws, so the run's last step can always write out what is open.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,7 +38,7 @@ class Channels {
   void write(int channel, std::string_view bytes) {
     Slot& slot = slotOf(channel);
     if (bytes.size() <= kBlockSize - slot.used) {
-      std::memcpy(slot.buffer.data() + slot.used, bytes.data(), bytes.size());
+      std::copy(bytes.begin(), bytes.end(), slot.buffer.data() + slot.used);
       slot.used += bytes.size();
     } else {
       writeSlow(slot, bytes);
