@@ -23,10 +23,15 @@ char32_t testGlyph(unsigned char byte) {
   return found == kGlyphs.end() ? U'?' : found->second;
 }
 
-const std::string kHeader = std::string("\r\n") + std::string(kRuleLine) + "\r\n" +
-                            std::string(kCreditLine) + "\r\n" + std::string(kRuleLine) + "\r\n\r\n";
-const std::string kTrailer = std::string(kRuleLine) + "\r\n" + std::string(kCreditLine) + "\r\n" +
-                             std::string(kRuleLine) + "\r\n";
+std::string header() {
+  return "\r\n" + std::string(kRuleLine) + "\r\n" + std::string(kCreditLine) + "\r\n" +
+         std::string(kRuleLine) + "\r\n\r\n";
+}
+
+std::string trailer() {
+  return std::string(kRuleLine) + "\r\n" + std::string(kCreditLine) + "\r\n" +
+         std::string(kRuleLine) + "\r\n";
+}
 
 struct Writer {
   platform::TemporaryFolder folder;
@@ -42,7 +47,7 @@ TEST(WorkFileWriter, HeaderAndTrailerBanners) {
   Writer w;
   w.writer.openWorkFile();
   w.writer.writeTrailer();
-  EXPECT_EQ(w.closedContent(), kHeader + kTrailer);
+  EXPECT_EQ(w.closedContent(), header() + trailer());
   EXPECT_EQ(kCreditLine.size(), kRuleLine.size());
   EXPECT_EQ(kCreditLine.substr(0, 36), "# This was created by VornhelmVer1.2");
   EXPECT_EQ(kCreditLine.substr(82), " #");
@@ -61,7 +66,7 @@ TEST(WorkFileWriter, FollowsALeftoverWorkFile) {
   Writer w;
   w.folder.put("mysys.txt", "left over\r\n");
   w.writer.openWorkFile();
-  EXPECT_EQ(w.closedContent(), "left over\r\n" + kHeader);
+  EXPECT_EQ(w.closedContent(), "left over\r\n" + header());
 }
 
 TEST(WorkFileWriter, PrintLines) {
@@ -74,7 +79,7 @@ TEST(WorkFileWriter, PrintLines) {
   w.writer.printLine({"     Radius"}, 1234.5F);
   const std::string longText(700, 'L');
   w.writer.printLine({longText, longText});
-  EXPECT_EQ(w.closedContent(), kHeader +
+  EXPECT_EQ(w.closedContent(), header() +
                                    "\r\n"
                                    "     Texture * 17.jpg*\r\n"
                                    "     Inclination-.5 \r\n"
@@ -89,7 +94,7 @@ TEST(WorkFileWriter, WriteLinesKeepPlainNamesAsTyped) {
   w.writer.writeLine("Terra 1", "Sol");
   w.writer.writeLine("Alpha, Beta", "");
   w.writer.writeLine("caf\xc3\xa9", "St .Ives");
-  EXPECT_EQ(w.closedContent(), kHeader +
+  EXPECT_EQ(w.closedContent(), header() +
                                    "\"Terra 1\",\"Sol\"\r\n"
                                    "\"Alpha, Beta\",\"\"\r\n"
                                    "\"caf\xc3\xa9\",\"St .Ives\"\r\n");
@@ -155,12 +160,11 @@ TEST(WorkFileWriter, EscapedNamesKeepTheCatalogReadableForTheNextSystem) {
   w.writer.writeTrailer();
   rewriteCatalog(w.writer, w.channels, "home", interpreter);
 
-  const std::string banners = kHeader;
-  EXPECT_EQ(w.folder.read("home.ssc"), kHeader +
+  EXPECT_EQ(w.folder.read("home.ssc"), header() +
                                            "\"Alpha  Beta\\u002a\" \"S\\\"o\\\\l\"\r\n"
                                            "\"Z\\u001aZ caf\\u00e9 0.5\" \"Sol\"\r\n" +
-                                           kTrailer + kHeader + "\"Next 1\" \"Sun\"\r\n" +
-                                           kTrailer);
+                                           trailer() + header() + "\"Next 1\" \"Sun\"\r\n" +
+                                           trailer());
 }
 
 }  // namespace
