@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "output/catalog_escape.h"
 #include "output/catalog_rewrite.h"
+#include "platform/cp437.h"
 #include "platform/temporary_folder.h"
 
 namespace output {
 namespace {
 
-// The code page 437 glyphs of the bytes these tests use.
-char32_t testGlyph(unsigned char byte) {
-  static const std::map<unsigned char, char32_t> kGlyphs{
-      {0x80, U'\u00c7'}, {0x82, U'\u00e9'}, {0x90, U'\u00c9'}, {0xa0, U'\u00e1'},
-      {0xaf, U'\u00bb'}, {0xc0, U'\u2514'}, {0xc3, U'\u251c'}, {0xed, U'\u03c6'},
-      {0xf4, U'\u2320'}, {0xff, U'\u00a0'}};
-  const auto found = kGlyphs.find(byte);
-  return found == kGlyphs.end() ? U'?' : found->second;
-}
+constexpr GlyphOf testGlyph = platform::cp437CodePoint;
 
 std::string header() {
   return "\r\n" + std::string(kRuleLine) + "\r\n" + std::string(kCreditLine) + "\r\n" +

@@ -73,7 +73,9 @@ bool isLineByte(char c) {
 
 Channels::Channels(std::string directory) : directory_(std::move(directory)) {}
 
-Channels::Channels() : Channels(currentDirectory()) {}
+std::string Channels::hostPath(std::string_view typedName) const {
+  return hostPathOf(typedName, directory_.empty() ? currentDirectory() : directory_);
+}
 
 Channels::~Channels() {
   closeAll();
@@ -96,7 +98,7 @@ bool Channels::isOpen(int channel) const {
 void Channels::openAppend(int channel, std::string_view typedName) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Closed);
-  const std::string path = hostPathOf(typedName, directory_);
+  const std::string path = hostPath(typedName);
 
   int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (descriptor < 0 && errno == ENOENT) {
@@ -128,7 +130,7 @@ void Channels::openAppend(int channel, std::string_view typedName) {
 void Channels::openInput(int channel, std::string_view typedName) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Closed);
-  const std::string path = hostPathOf(typedName, directory_);
+  const std::string path = hostPath(typedName);
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
     control::raise(errorCodeFor(FileOperation::OpenInput, errno));

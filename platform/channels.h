@@ -21,10 +21,9 @@ class Channels {
   static constexpr int kChannelCount = 2;
   static constexpr std::size_t kBlockSize = 512;
 
-  // Names are resolved against `directory` (absolute, as the host gives it).
-  explicit Channels(std::string directory);
-  // Against the process's current directory.
-  Channels();
+  // Names are resolved against `directory` (absolute, as the host gives it);
+  // without one, against the process's current directory when a file opens.
+  explicit Channels(std::string directory = {});
   ~Channels();
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
@@ -70,6 +69,7 @@ class Channels {
   void closeAll() noexcept;
 
   [[nodiscard]] bool isOpen(int channel) const;
+  // The directory names are taken against; empty for the process's own.
   [[nodiscard]] const std::string& directory() const { return directory_; }
 
  private:
@@ -83,6 +83,7 @@ class Channels {
     std::array<char, kBlockSize> buffer{};
   };
 
+  [[nodiscard]] std::string hostPath(std::string_view typedName) const;
   Slot& slotOf(int channel);
   [[nodiscard]] const Slot& slotOf(int channel) const;
   void writeSlow(Slot& slot, std::string_view bytes);

@@ -51,6 +51,10 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+const char* const* processEnvironment() {
+  return environ;
+}
+
 std::optional<std::string_view> comspecOf(const char* const* environment) {
   constexpr std::string_view kPrefix = "COMSPEC=";
   for (const char* const* entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
@@ -94,7 +98,9 @@ void HostCommandInterpreter::runChild(std::string_view comspec, std::string_view
   if (posix_spawn_file_actions_init(&actions) != 0) {
     control::raise(ErrorCode::OutOfMemory);
   }
-  posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
+  if (!directory_.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
+  }
 
   console_.suspend();
   pid_t child = 0;
@@ -118,7 +124,8 @@ void HostCommandInterpreter::runBuiltIn(std::string_view command) {
     console_.refresh();
     return;
   }
-  const std::string path = hostPathOf(words[1], directory_);
+  const std::string path =
+      hostPathOf(words[1], directory_.empty() ? currentDirectory() : directory_);
   if (::unlink(path.c_str()) != 0) {
     console_.showLine(errno == ENOENT ? "File not found" : "Access denied");
     console_.refresh();

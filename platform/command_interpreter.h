@@ -16,6 +16,9 @@
 
 namespace platform {
 
+// The process's own environment, for the child to get a copy of.
+const char* const* processEnvironment();
+
 class CommandInterpreter {
  public:
   virtual ~CommandInterpreter() = default;
@@ -32,7 +35,8 @@ std::vector<std::string> interpreterArguments(std::string_view comspec, std::str
 class HostCommandInterpreter final : public CommandInterpreter {
  public:
   // `environment` is handed on to the child; names of the built-in "del"
-  // and the child's working directory are taken against `directory`.
+  // and the child's working directory are taken against `directory` (empty:
+  // the process's current directory).
   HostCommandInterpreter(Console& console, const char* const* environment, std::string directory)
       : console_(console), environment_(environment), directory_(std::move(directory)) {}
 
