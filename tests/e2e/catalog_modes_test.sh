@@ -2,8 +2,9 @@
 # Every mode ends with the header and trailer converted into the catalog,
 # CR LF line ends and no work file left; a second run appends behind the
 # first, and a work file left by an earlier run is copied along.
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/catalog_lib.sh"
+HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/lib.sh"
+source "$HERE/catalog_lib.sh"
 
 banners >one.txt
 cat one.txt one.txt >two.txt
