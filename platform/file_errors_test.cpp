@@ -10,41 +10,41 @@ namespace {
 using control::ErrorCode;
 
 struct Case {
-  FileOperation operation;
   int error;
+  FileOperation operation;
   ErrorCode code;
 };
 
 TEST(FileErrors, SameErrorMeansDifferentThingsPerOperation) {
   const Case cases[] = {
-      {FileOperation::OpenAppend, ENOENT, ErrorCode::PathNotFound},
-      {FileOperation::OpenAppend, ENOTDIR, ErrorCode::PathNotFound},
-      {FileOperation::OpenAppend, EACCES, ErrorCode::PathFileAccessError},
-      {FileOperation::OpenAppend, EPERM, ErrorCode::PathFileAccessError},
-      {FileOperation::OpenAppend, EISDIR, ErrorCode::PathFileAccessError},
-      {FileOperation::OpenAppend, EMFILE, ErrorCode::PathFileAccessError},
-      {FileOperation::OpenAppend, ENFILE, ErrorCode::PathFileAccessError},
-      {FileOperation::OpenAppend, ELOOP, ErrorCode::PathFileAccessError},
-      {FileOperation::OpenAppend, EROFS, ErrorCode::PermissionDenied},
-      {FileOperation::CreateAppend, ENOSPC, ErrorCode::TooManyFiles},
-      {FileOperation::CreateAppend, EDQUOT, ErrorCode::TooManyFiles},
-      {FileOperation::CreateAppend, ENOENT, ErrorCode::PathNotFound},
-      {FileOperation::CreateAppend, EACCES, ErrorCode::PathFileAccessError},
-      {FileOperation::CreateAppend, EROFS, ErrorCode::PermissionDenied},
-      {FileOperation::OpenInput, EACCES, ErrorCode::PathFileAccessError},
-      {FileOperation::OpenInput, EPERM, ErrorCode::PathFileAccessError},
-      {FileOperation::OpenInput, ENOENT, ErrorCode::FileNotFound},
-      {FileOperation::OpenInput, EMFILE, ErrorCode::FileNotFound},
-      {FileOperation::OpenInput, ENFILE, ErrorCode::FileNotFound},
-      {FileOperation::OpenInput, EISDIR, ErrorCode::FileNotFound},
-      {FileOperation::Read, EIO, ErrorCode::DeviceIoError},
-      {FileOperation::Read, EISDIR, ErrorCode::PathFileAccessError},
-      {FileOperation::Write, ENOSPC, ErrorCode::DiskFull},
-      {FileOperation::Write, EDQUOT, ErrorCode::DiskFull},
-      {FileOperation::Write, EIO, ErrorCode::DeviceIoError},
-      {FileOperation::Write, EROFS, ErrorCode::PermissionDenied},
-      {FileOperation::Write, EBADF, ErrorCode::PathFileAccessError},
-      {FileOperation::Write, EACCES, ErrorCode::PathFileAccessError},
+      {ENOENT, FileOperation::OpenAppend, ErrorCode::PathNotFound},
+      {ENOTDIR, FileOperation::OpenAppend, ErrorCode::PathNotFound},
+      {EACCES, FileOperation::OpenAppend, ErrorCode::PathFileAccessError},
+      {EPERM, FileOperation::OpenAppend, ErrorCode::PathFileAccessError},
+      {EISDIR, FileOperation::OpenAppend, ErrorCode::PathFileAccessError},
+      {EMFILE, FileOperation::OpenAppend, ErrorCode::PathFileAccessError},
+      {ENFILE, FileOperation::OpenAppend, ErrorCode::PathFileAccessError},
+      {ELOOP, FileOperation::OpenAppend, ErrorCode::PathFileAccessError},
+      {EROFS, FileOperation::OpenAppend, ErrorCode::PermissionDenied},
+      {ENOSPC, FileOperation::CreateAppend, ErrorCode::TooManyFiles},
+      {EDQUOT, FileOperation::CreateAppend, ErrorCode::TooManyFiles},
+      {ENOENT, FileOperation::CreateAppend, ErrorCode::PathNotFound},
+      {EACCES, FileOperation::CreateAppend, ErrorCode::PathFileAccessError},
+      {EROFS, FileOperation::CreateAppend, ErrorCode::PermissionDenied},
+      {EACCES, FileOperation::OpenInput, ErrorCode::PathFileAccessError},
+      {EPERM, FileOperation::OpenInput, ErrorCode::PathFileAccessError},
+      {ENOENT, FileOperation::OpenInput, ErrorCode::FileNotFound},
+      {EMFILE, FileOperation::OpenInput, ErrorCode::FileNotFound},
+      {ENFILE, FileOperation::OpenInput, ErrorCode::FileNotFound},
+      {EISDIR, FileOperation::OpenInput, ErrorCode::FileNotFound},
+      {EIO, FileOperation::Read, ErrorCode::DeviceIoError},
+      {EISDIR, FileOperation::Read, ErrorCode::PathFileAccessError},
+      {ENOSPC, FileOperation::Write, ErrorCode::DiskFull},
+      {EDQUOT, FileOperation::Write, ErrorCode::DiskFull},
+      {EIO, FileOperation::Write, ErrorCode::DeviceIoError},
+      {EROFS, FileOperation::Write, ErrorCode::PermissionDenied},
+      {EBADF, FileOperation::Write, ErrorCode::PathFileAccessError},
+      {EACCES, FileOperation::Write, ErrorCode::PathFileAccessError},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(errorCodeFor(c.operation, c.error), c.code)
