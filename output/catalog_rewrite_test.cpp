@@ -2,44 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "control/error_code.h"
+#include "output/catalog_rewrite_reference_test_support.h"
 #include "platform/temporary_folder.h"
 
 namespace output {
 namespace {
 
 using control::ErrorCode;
-
-// The conversion exactly as its steps read: single-precision counters, the
-// piece and pair as texts, each step on the result of the one before.
-std::string convertStepByStep(const std::string& workLine) {
-  std::string outputLine;
-  const auto lineLength = static_cast<float>(workLine.size());
-  for (float position = 1; !(position > lineLength); position += 1) {
-    const auto at = static_cast<std::size_t>(std::lround(position)) - 1;
-    std::string piece = workLine.substr(at, 1);
-    const std::string pair = workLine.substr(at, 2);
-    if (piece == " " && workLine.back() == '*') {
-      piece = "";
-    }
-    if (piece == ",") {
-      piece = " ";
-    }
-    if (piece == "*") {
-      piece = "\"";
-    }
-    if (pair == " .") {
-      piece = " 0";
-    }
-    outputLine += piece;
-  }
-  return outputLine;
-}
 
 std::string converted(std::string_view line) {
   std::string out;
