@@ -25,6 +25,15 @@ Key TerminalKeys::wait() {
 
 void TerminalKeys::discardTypeAhead() {
   ::tcflush(fd_, TCIFLUSH);
+  // Whatever is still readable now (a tty that ignores the flush, a pipe)
+  // goes too.
+  pollfd ready{fd_, POLLIN, 0};
+  std::array<char, 256> bytes{};
+  while (!ended_ && ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    if (::read(fd_, bytes.data(), bytes.size()) <= 0) {
+      break;
+    }
+  }
   decoder_.clear();
 }
 
