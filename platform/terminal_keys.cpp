@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 
 #include "platform/resize_signal.h"
 #include "platform/signals.h"
@@ -44,11 +45,13 @@ Key TerminalKeys::next(bool noneAfterResize) {
       return *key;
     }
     if (ended_) {
-      // The terminal went away: what is left is decided, then input ends.
+      // The terminal hung up (its reader sees the end): the keys read
+      // before are still handed out, then the run ends as SIGHUP ends it,
+      // whether or not the signal reached this process.
       if (auto key = decoder_.next(true)) {
         return *key;
       }
-      return Key::endOfInput();
+      throw SignalEnding(SIGHUP);
     }
     std::array<pollfd, 3> fds = {{{fd_, POLLIN, 0},
                                   {signalWakeDescriptor(), POLLIN, 0},

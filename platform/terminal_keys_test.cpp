@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/resize_signal.h"
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -48,15 +49,21 @@ TEST_F(TerminalKeysPipe, DiscardDropsAPartSequence) {
   EXPECT_EQ(source.wait(), Key::character('x'));
 }
 
-TEST_F(TerminalKeysPipe, EndsWhenTheTerminalGoesAway) {
+TEST_F(TerminalKeysPipe, HangUpEndsAsSighupAfterTheKeysRead) {
   TerminalKeys source = keys();
   send("z\x1b");
   ::close(fds_[1]);
   fds_[1] = -1;
   EXPECT_EQ(source.wait(), Key::character('z'));
   EXPECT_EQ(source.wait(), Key::character(chars::kEscape));
-  EXPECT_EQ(source.wait(), Key::endOfInput());
-  EXPECT_EQ(source.poll(), Key::endOfInput());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      source.poll();
+      ADD_FAILURE() << "no ending after the hang-up";
+    } catch (const SignalEnding& ending) {
+      EXPECT_EQ(ending.signal(), SIGHUP);
+    }
+  }
 }
 
 TEST_F(TerminalKeysPipe, ResizeRedrawsAndPollGivesNothing) {
