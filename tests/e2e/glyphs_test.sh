@@ -21,8 +21,7 @@ type_glyphs
 wait_row 1 "${PROMPT}☺♦├⌐→"
 cursor_is 1 46
 
-tmux -S "$TMUX_SOCKET" kill-server
-rm -f "$WORK/status"
+stop_session
 start_session env LC_ALL=C LANG=C "$VORNHELM"
 type_glyphs
 wait_row 1 "${PROMPT}?????"

@@ -136,6 +136,13 @@ expect_terminal_restored() {
   done
 }
 
+# stop_session: ends the pane and its tmux server, so a test can start
+# another; the socket goes too, so no new client reaches the dying server.
+stop_session() {
+  tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true
+  rm -f "$TMUX_SOCKET" "$WORK/status"
+}
+
 send() { tmux -S "$TMUX_SOCKET" send-keys -t vh "$@"; }
 # send_text TEXT: the text literally, no key names.
 send_text() { tmux -S "$TMUX_SOCKET" send-keys -t vh -l -- "$1"; }

@@ -31,8 +31,7 @@ expect_menu
 
 # The same keys before 2: the first of 1 to 4 decides, here mode 2, whose
 # first prompt follows on a cleared screen.
-rm -f "$WORK/status"
-tmux -S "$TMUX_SOCKET" kill-server
+stop_session
 start_session "$VORNHELM"
 expect_menu
 send x F5 Escape C-c 2

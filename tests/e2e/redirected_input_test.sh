@@ -22,8 +22,7 @@ expect_prompts() {
 }
 
 for answers in "$answers_lf" "$answers_crlf"; do
-  tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null
-  rm -f "$WORK/status"
+  stop_session
   printf "$answers" >"$WORK/answers.txt"
   start_session sh -c '"$0" <answers.txt >out.txt' "$VORNHELM"
   expect_eq 0 "$(wait_exit)" "status of a scripted run"
@@ -35,8 +34,7 @@ done
 # Input that ends inside the third prompt: the report goes to standard
 # output, the screen keeps the prompts, no key is waited for.
 for answers in '2home\nSol\n' '2home\r\nSol\r\nA'; do
-  tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null
-  rm -f "$WORK/status"
+  stop_session
   printf "$answers" >"$WORK/answers.txt"
   start_session sh -c '"$0" <answers.txt >out.txt' "$VORNHELM"
   expect_eq 1 "$(wait_exit)" "status when the input ends at a prompt"

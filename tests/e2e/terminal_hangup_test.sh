@@ -10,7 +10,7 @@ send 1
 wait_row 1 "Name of SSC FILE (dont type the .ssc):?"
 send_text "ho"
 wait_row 1 "Name of SSC FILE (dont type the .ssc):? ho"
-tmux -S "$TMUX_SOCKET" kill-server
+stop_session
 deadline=$((SECONDS + 10))
 while [ ! -s "$WORK/hangup-status" ] && ((SECONDS < deadline)); do sleep 0.05; done
 expect_eq 129 "$(cat "$WORK/hangup-status" 2>/dev/null)" "status after the terminal hung up"

@@ -6,7 +6,7 @@
 
 too_small() {
   PANE_COLUMNS=$1 PANE_ROWS=$2
-  tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null
+  stop_session
   rm -f "$WORK/status" "$WORK/err.txt"
   start_session sh -c "\"\$0\" 2>err.txt" "$VORNHELM"
   expect_eq 1 "$(wait_exit)" "status in a ${1}x$2 terminal"
@@ -20,21 +20,25 @@ too_small 79 30
 too_small 100 23
 
 PANE_COLUMNS=80 PANE_ROWS=24
-tmux -S "$TMUX_SOCKET" kill-server
-rm -f "$WORK/status"
+stop_session
 start_session "$VORNHELM"
 wait_row 4 "4 - Exit Program"
 cursor_is 5 1
 send 4
 expect_eq 0 "$(wait_exit)" "status in an 80x24 terminal"
 
+# A larger terminal: the screen is drawn at its top-left, and the first
+# drawing blanks all of it, beyond column 80 and row 25 too.
 PANE_COLUMNS=120 PANE_ROWS=40
-tmux -S "$TMUX_SOCKET" kill-server
-rm -f "$WORK/status"
-start_session "$VORNHELM"
+stop_session
+start_shell
+shell_run "printf '\\033[2;100Hright\\033[35;1Hbelow\\n'; ./vh"
 wait_row 1 "1 - Planets + Moons + Astroids"
 wait_row 4 "4 - Exit Program"
+wait_row 2 "2 - Astroids only"
+wait_row 35 ""
 cursor_is 5 1
 send 4
 expect_eq 0 "$(wait_exit)" "status in a 120x40 terminal"
+expect_terminal_restored 5
 pass
