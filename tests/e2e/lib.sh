@@ -194,6 +194,18 @@ expect_eq() {
   [ "$1" = "$2" ] || fail "$3: wanted '$1', got '$2'"
 }
 
+# answer_closing_request: keys typed during the report's short pause are
+# discarded, so press a key until the program has ended.
+answer_closing_request() {
+  local deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)); do
+    [ -f "$WORK/status" ] && return 0
+    send x
+    sleep 0.2
+  done
+  fail "the closing request took no key"
+}
+
 pass() {
   echo "PASS"
   exit 0
