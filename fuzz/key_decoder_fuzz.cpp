@@ -1,4 +1,9 @@
-// Fuzz target for the terminal key decoder. The input drives two runs:
+// Fuzz target for the terminal key decoder. The input drives three runs:
+//
+// Split: the bytes after the first, fed at once or in two pieces cut where
+// the first byte says, decode to the same keys; every byte is used up once
+// the input goes idle, no byte gives more than one key, and every key is a
+// character or a scan code.
 //
 // Raw bytes, fed in pieces of any size with the input going idle between
 // some of them: the decoder never stalls, every byte is used up once the
@@ -88,6 +93,54 @@ void drain(platform::KeyDecoder& decoder, bool idle, std::vector<Key>& keys, std
   while (auto key = decoder.next(idle)) {
     keys.push_back(*key);
     check(keys.size() <= limit, "more keys than bytes");
+  }
+}
+
+// An xterm's key strings, plus one that is a prefix of another.
+std::vector<KeyString> keyStringsWithAPrefix() {
+  return {
+      {"\x1bOD", Key::scan(scan::kLeft)},
+      {"\x1bOH", Key::scan(scan::kHome)},
+      {"\x1b[3~", Key::scan(scan::kDelete)},
+      {"\x1bOP", Key::scan(scan::kF1)},
+      {"\x1b[24~", Key::scan(scan::kF12)},
+      {"\x1b[1;5D", Key::scan(scan::kCtrlLeft)},
+      {"\x1b[6;5~", Key::scan(scan::kCtrlPageDown)},
+      {"\x1b[1", Key::scan(scan::kF10)},
+      {"\x7f", Key::character(8)},
+  };
+}
+
+std::vector<Key> decodePieces(const std::vector<std::string_view>& pieces) {
+  static platform::KeyDecoder decoder(keyStringsWithAPrefix());
+  decoder.clear();
+  std::vector<Key> keys;
+  for (std::string_view piece : pieces) {
+    decoder.feed(piece);
+    while (auto key = decoder.next()) {
+      keys.push_back(*key);
+    }
+  }
+  while (auto key = decoder.next(true)) {
+    keys.push_back(*key);
+  }
+  check(!decoder.hasPending(), "bytes left over at the end");
+  return keys;
+}
+
+void splitAnywhere(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return;
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::size_t split = data[0] % (bytes.size() + 1);
+  const std::vector<Key> whole = decodePieces({bytes});
+  check(decodePieces({bytes.substr(0, split), bytes.substr(split)}) == whole,
+        "a split changed the keys");
+  check(whole.size() <= bytes.size(), "more keys than bytes");
+  for (const Key key : whole) {
+    check(key.kind == platform::KeyKind::Character || key.kind == platform::KeyKind::Scan,
+          "a key that is neither a character nor a scan code");
   }
 }
 
@@ -181,6 +234,7 @@ void keySequence(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  splitAnywhere(data, size);
   rawBytes(data, size);
   keySequence(data, size);
   return 0;
