@@ -3,13 +3,21 @@
 #include "control/error_code.h"
 
 namespace generation {
+namespace {
 
-float store(Extended value, std::source_location where) {
-  const auto single = static_cast<float>(value);
-  if (std::isinf(single)) {
+// Half an ulp above the largest single, 2^128 - 2^103: from here on rounding
+// to single gives infinity (the tie goes to the even neighbour, infinity,
+// since the largest single has an odd significand). Testing before the
+// conversion keeps it within the single range, where it is well defined.
+constexpr Extended kRoundsToInfinity = 0x1.FFFFFFp+127L;
+
+}  // namespace
+
+float store(Extended value, control::SourcePlace where) {
+  if (value >= kRoundsToInfinity || value <= -kRoundsToInfinity) {
     control::raise(control::ErrorCode::Overflow, where);
   }
-  return single;
+  return static_cast<float>(value);
 }
 
 }  // namespace generation

@@ -1,0 +1,137 @@
+#include "generation/extended.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <optional>
+
+#include "control/error_code.h"
+
+namespace generation {
+namespace {
+
+std::uint32_t bitsOf(float value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
+
+// The error store() raised, if any.
+std::optional<control::RunTimeError> storeError(Extended value) {
+  try {
+    store(value);
+  } catch (const control::RunTimeError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
+constexpr Extended kLargest = FLT_MAX;            // 2^128 - 2^104
+constexpr Extended kHalfUlpAtTop = 0x1p+103L;     // half the spacing of the top singles
+constexpr Extended kExtendedUlpAtTop = 0x1p+64L;  // spacing of extended values there
+
+TEST(Extended, StoreKeepsValuesThatRoundToLargestSingle) {
+  for (const Extended value : {kLargest, kLargest + kHalfUlpAtTop - kExtendedUlpAtTop,
+                               kLargest - kHalfUlpAtTop + kExtendedUlpAtTop}) {
+    EXPECT_EQ(store(value), FLT_MAX);
+    EXPECT_EQ(store(-value), -FLT_MAX);
+  }
+}
+
+TEST(Extended, StoreRaisesOverflowWhenRoundingGivesInfinity) {
+  // The exact half-way point ties to the even neighbour, which is infinity.
+  for (const Extended value : {kLargest + kHalfUlpAtTop, 1e39L, 0x1p+128L, LDBL_MAX}) {
+    for (const Extended signedValue : {value, -value}) {
+      const auto error = storeError(signedValue);
+      ASSERT_TRUE(error.has_value()) << static_cast<double>(signedValue);
+      EXPECT_EQ(error->code(), control::ErrorCode::Overflow);
+    }
+  }
+}
+
+TEST(Extended, OverflowNamesThePlaceOfTheStore) {
+  std::uint32_t line = 0;
+  try {
+    line = __LINE__ + 1;
+    store(1e39L);
+  } catch (const control::RunTimeError& error) {
+    EXPECT_EQ(error.place() & 0xFFFFU, line);
+    // The same file as this test, not the file of store().
+    EXPECT_EQ(error.place() >> 16U, control::placeOf(control::SourcePlace::current()) >> 16U);
+    return;
+  }
+  ADD_FAILURE() << "no Overflow";
+}
+
+TEST(Extended, TinyValuesFadeThroughSubnormalsWithoutError) {
+  EXPECT_EQ(store(0x1p-149L), std::bit_cast<float>(0x00000001U));
+  EXPECT_EQ(bitsOf(store(0x1p-151L)), 0U);            // below half the smallest: 0
+  EXPECT_EQ(bitsOf(store(-0x1p-151L)), 0x80000000U);  // and -0 from below
+}
+
+TEST(Extended, FloorGoesTowardMinusInfinity) {
+  EXPECT_EQ(floorOf(-2.5L), -3.0L);
+  EXPECT_EQ(floorOf(-0.0001L), -1.0L);
+  EXPECT_EQ(floorOf(-3.0L), -3.0L);
+  EXPECT_EQ(floorOf(2.9999L), 2.0L);
+  // The floor of a negative moon-count product rounds away from zero.
+  const float r = 0.25F;
+  EXPECT_EQ(floorOf(Extended{r} * (Extended{1} - 3)) + 3, 2.0L);
+  // Applied to the unrounded intermediate: 27.99999999 floors to 27 even
+  // though it would round to 28 as a single.
+  EXPECT_EQ(floorOf(28.0L - 0x1p-40L), 27.0L);
+}
+
+TEST(Extended, ConstantsAreNearestSingles) {
+  EXPECT_EQ(bitsOf(kHundredth), 0x3C23D70AU);
+  EXPECT_EQ(bitsOf(kTwentieth), 0x3D4CCCCDU);
+  EXPECT_EQ(bitsOf(kTenth), 0x3DCCCCCDU);
+}
+
+// These formulas, with these settings, store a different single when they are
+// evaluated in double precision: the pinned patterns fail if Extended ever
+// becomes double. (Not for valgrind, which emulates long double arithmetic
+// with double precision and so gets the double results.)
+TEST(Extended, FormulasNeedExtendedPrecision) {
+  // The first planet's semi-major axis with planetSpacing 0.6 and systemSize
+  // 0.8: 0.01 + (r × 10 + 0.05) × 0.6 × 0.8. The double product loses bits
+  // the extended one keeps.
+  {
+    const float r = 0xF635FE / 16'777'216.0F;
+    const float spacing = 0.6F;
+    const float size = 0.8F;
+    const float extended =
+        store(Extended{kHundredth} + (Extended{r} * 10 + kTwentieth) * spacing * size);
+    const auto inDouble = static_cast<float>(double{kHundredth} + (double{r} * 10 + kTwentieth) *
+                                                                      double{spacing} * size);
+    EXPECT_EQ(bitsOf(extended), 0x4094D087U);  // 4.650455
+    EXPECT_NE(bitsOf(inDouble), bitsOf(extended));
+  }
+  // planetSpacing 1.1 and systemSize 4.3.
+  {
+    const float r = 0x92C0EB / 16'777'216.0F;
+    const float spacing = 1.1F;
+    const float size = 4.3F;
+    const float extended =
+        store(Extended{kHundredth} + (Extended{r} * 10 + kTwentieth) * spacing * size);
+    const auto inDouble = static_cast<float>(double{kHundredth} + (double{r} * 10 + kTwentieth) *
+                                                                      double{spacing} * size);
+    EXPECT_EQ(bitsOf(extended), 0x41DAE465U);  // 27.36152
+    EXPECT_NE(bitsOf(inDouble), bitsOf(extended));
+  }
+  // A radius where the scaled step nearly cancels the minimum (planetMaxSize
+  // far below planetMinSize): r × (max − min) ÷ 3 + min, the error of the
+  // quotient magnified by the cancellation.
+  {
+    const float r = 277'166 / 16'777'216.0F;
+    const float max = std::bit_cast<float>(0xC8305C78U);  // -180593.875
+    const float min = 1000.0F;
+    const float extended = store(Extended{r} * (Extended{max} - min) / 3 + min);
+    const auto inDouble = static_cast<float>(double{r} * (double{max} - min) / 3 + min);
+    EXPECT_EQ(bitsOf(extended), 0x355EAAABU);  // 8.29498E-07
+    EXPECT_NE(bitsOf(inDouble), bitsOf(extended));
+  }
+}
+
+}  // namespace
+}  // namespace generation
