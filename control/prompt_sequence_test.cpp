@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/scripted_console.h"
 
 namespace control {
 namespace {
 
-const std::vector<std::string> kPlanetPrompts = {
+constexpr std::array<std::string_view, 12> kPlanetPrompts = {
     "Name of SSC FILE (dont type the .ssc):? ",
     "Name of star system? ",
     "Prefix Name of planets? ",
@@ -25,7 +26,7 @@ const std::vector<std::string> kPlanetPrompts = {
     "Max Inclination of orbit: 0?to 90?? ",
 };
 
-const std::vector<std::string> kAsteroidPrompts = {
+constexpr std::array<std::string_view, 8> kAsteroidPrompts = {
     "Prefix Name of Astroids? ",
     "How many Astriods in your solar system? ",
     "Min size of Astroid (km)? ",
@@ -57,7 +58,7 @@ TEST(PromptSequence, PlanetModeAsksTwelvePromptsOneBelowTheOther) {
   const SystemSettings s = answerInTurn(RunMode::PlanetsMoons, 12, &screen);
   for (std::size_t i = 0; i < kPlanetPrompts.size(); ++i) {
     EXPECT_EQ(screen.rowTrimmed(static_cast<int>(i) + 1),
-              kPlanetPrompts[i] + std::to_string(i + 1));
+              std::string(kPlanetPrompts[i]) + std::to_string(i + 1));
   }
   EXPECT_EQ(screen.cursorRow(), 13);
   EXPECT_EQ(s.catalogName, "1");
@@ -80,11 +81,11 @@ TEST(PromptSequence, PlanetModeAsksTwelvePromptsOneBelowTheOther) {
 TEST(PromptSequence, AsteroidModeSkipsThePlanetPrompts) {
   platform::Screen screen;
   const SystemSettings s = answerInTurn(RunMode::AsteroidsOnly, 10, &screen);
-  EXPECT_EQ(screen.rowTrimmed(1), kPlanetPrompts[0] + "1");
-  EXPECT_EQ(screen.rowTrimmed(2), kPlanetPrompts[1] + "2");
+  EXPECT_EQ(screen.rowTrimmed(1), std::string(kPlanetPrompts[0]) + "1");
+  EXPECT_EQ(screen.rowTrimmed(2), std::string(kPlanetPrompts[1]) + "2");
   for (std::size_t i = 0; i < kAsteroidPrompts.size(); ++i) {
     EXPECT_EQ(screen.rowTrimmed(static_cast<int>(i) + 3),
-              kAsteroidPrompts[i] + std::to_string(i + 3));
+              std::string(kAsteroidPrompts[i]) + std::to_string(i + 3));
   }
   EXPECT_EQ(s.planetPrefix, "");
   EXPECT_EQ(s.planetCount, 0);
@@ -105,7 +106,7 @@ TEST(PromptSequence, FullModeAsksAllTwentyAndScrollsPastRow24) {
   EXPECT_EQ(s.asteroidPrefix, "13");
   EXPECT_EQ(s.asteroidMaxInclination, 20);
   // Twenty answered prompts fit; the cursor waits on row 21.
-  EXPECT_EQ(screen.rowTrimmed(20), kAsteroidPrompts[7] + "20");
+  EXPECT_EQ(screen.rowTrimmed(20), std::string(kAsteroidPrompts[7]) + "20");
   EXPECT_EQ(screen.cursorRow(), 21);
 }
 

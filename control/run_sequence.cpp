@@ -3,7 +3,9 @@
 #include "control/error_report.h"
 #include "control/menu.h"
 #include "control/prompt_sequence.h"
+#include "output/catalog_rewrite.h"
 #include "platform/clock.h"
+#include "platform/command_interpreter.h"
 #include "platform/signals.h"
 
 namespace control {
@@ -22,11 +24,17 @@ void runMainSequence(platform::Console& console, RunState& run) {
   const auto mode = static_cast<RunMode>(choice);
   console.clearScreen();
   readSettings(console, mode, run.settings);
+
+  run.writer.openWorkFile();
+  run.writer.writeTrailer();
+  platform::HostCommandInterpreter interpreter(console, platform::processEnvironment(),
+                                               run.channels.directory());
+  output::rewriteCatalog(run.writer, run.channels, run.settings.catalogName, interpreter);
 }
 
 int runProgram(platform::Console& console) {
   RunState run;
-  const auto closeEveryFile = []() noexcept {};
+  const auto closeEveryFile = [&run]() noexcept { run.channels.closeAll(); };
   try {
     runMainSequence(console, run);
     closeEveryFile();

@@ -5,7 +5,10 @@
 
 #include "control/system_settings.h"
 #include "generation/random_source.h"
+#include "output/work_file_writer.h"
+#include "platform/channels.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 
 namespace control {
 
@@ -13,6 +16,8 @@ namespace control {
 struct RunState {
   SystemSettings settings;
   generation::RandomSource random;
+  platform::Channels channels;
+  output::WorkFileWriter writer{channels, platform::cp437CodePoint};
 };
 
 // The steps of a run; raises on failure, returns at the normal end and after

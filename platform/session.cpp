@@ -47,7 +47,7 @@ bool localeIsUtf8() {
   return utf8;
 }
 
-// A descriptor this session opened (/dev/tty), closed with it.
+// A descriptor the Session opened (/dev/tty), closed with it.
 struct OwnedDescriptor {
   int fd = -1;
   OwnedDescriptor() = default;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 
 #include "platform/resize_signal.h"
 #include "platform/signals.h"
@@ -25,6 +26,15 @@ Key TerminalKeys::wait() {
 
 void TerminalKeys::discardTypeAhead() {
   ::tcflush(fd_, TCIFLUSH);
+  // Whatever is still readable now (a tty that ignores the flush, a pipe)
+  // goes too.
+  pollfd ready{fd_, POLLIN, 0};
+  std::array<char, 256> bytes{};
+  while (!ended_ && ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    if (::read(fd_, bytes.data(), bytes.size()) <= 0) {
+      break;
+    }
+  }
   decoder_.clear();
 }
 
@@ -35,11 +45,13 @@ Key TerminalKeys::next(bool noneAfterResize) {
       return *key;
     }
     if (ended_) {
-      // The terminal went away: what is left is decided, then input ends.
+      // The terminal hung up (its reader sees the end): the keys read
+      // before are still handed out, then the run ends as SIGHUP ends it,
+      // whether or not the signal reached this process.
       if (auto key = decoder_.next(true)) {
         return *key;
       }
-      return Key::endOfInput();
+      throw SignalEnding(SIGHUP);
     }
     std::array<pollfd, 3> fds = {{{fd_, POLLIN, 0},
                                   {signalWakeDescriptor(), POLLIN, 0},

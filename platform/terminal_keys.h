@@ -1,6 +1,7 @@
 // Keys from a terminal in raw mode, decoded by its own key strings. Waits in
 // poll(2) on the terminal, the signal pipe and the resize pipe: SIGTERM and
-// SIGHUP end a wait (checkSignals throws), a resize has the screen redrawn.
+// SIGHUP end a wait (checkSignals throws), and so does the terminal hanging
+// up (SignalEnding for SIGHUP); a resize has the screen redrawn.
 #pragma once
 
 #include <functional>
