@@ -11,11 +11,12 @@
 namespace generation {
 
 // How much one planet's fourth draw r adds to the running Period:
-// r × kPeriodGrowth × 0.5, so 5 on average and below 10. Period is in years,
-// and the inner planets of the sun lie about that far apart in period (Earth
-// 1, Mars 1.9, Jupiter 12, Saturn 29), so ten planets end near a few decades,
-// the outer ones slower than the inner ones as they should be. Only the
-// Period lines depend on it; every other value and the draws do not.
+// r × kPeriodGrowth × 0.5, so 5 on average and below 10. Period is in years;
+// the sun's planets step from 1 (Earth) through 1.9, 12 and 29, so ten
+// planets end near half a century and no planet is faster than the one
+// inside it. Only the Period lines depend on it; every other value and
+// the draws do not. It must stay a whole number: the end-to-end test of the
+// worked catalog reads it from here.
 inline constexpr float kPeriodGrowth = 20.0F;
 
 // Writes planets 1 to planetCount (cut down) and their moons.
