@@ -240,6 +240,7 @@ void writePair(char* to, std::uint32_t pair) {
 // Lays out sign position and body. The copies are of a fixed 8 bytes and
 // overwrite what follows, so they compile to single moves; the buffer has
 // room for the longest overrun (position 15).
+static_assert(sizeof(NumberBuffer::text) >= 16, "layout copies up to position 15");
 void layout(bool negative, Digits d, NumberBuffer& out) {
   // digits[0..6] are D; digits[7..15] are never shown, only copied past.
   char digits[16] = {};

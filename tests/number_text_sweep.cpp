@@ -27,6 +27,10 @@ struct Tally {
   std::uint64_t eighthDigitTies = 0;
   std::uint64_t seventeenthDigitTies = 0;
   std::uint64_t sixteenDigitDecides = 0;
+  // The closest approach from below to a seven-digit half-way point: the
+  // longest run of nines after an eighth digit 4.
+  std::size_t longestNines = 0;
+  std::uint32_t longestNinesBits = 0;
 };
 
 std::mutex reportLock;
@@ -49,7 +53,15 @@ void classify(std::uint32_t bits, std::string digits, Tally& tally) {
   if (digits.size() == 17 && digits[16] == '5') {
     ++tally.seventeenthDigitTies;
   }
-  // Digits 8 to 16 all 4 then 9s, and rounding to sixteen carries into the
+  if (digits.size() > 8 && digits[7] == '4') {
+    const std::size_t end = digits.find_first_not_of('9', 8);
+    const std::size_t nines = (end == std::string::npos ? digits.size() : end) - 8;
+    if (nines > tally.longestNines) {
+      tally.longestNines = nines;
+      tally.longestNinesBits = bits;
+    }
+  }
+  // Digits 8 to 16 a 4 then 9s, and rounding to sixteen carries into the
   // eighth: rounding the exact value once would go down, twice goes up.
   if (digits.size() > 16 && digits.compare(7, 9, "499999999") == 0) {
     const output::reference::Expansion exact{digits, 0};
@@ -115,6 +127,10 @@ int main() {
   }
   Tally total;
   for (const Tally& t : tallies) {
+    if (t.longestNines > total.longestNines) {
+      total.longestNines = t.longestNines;
+      total.longestNinesBits = t.longestNinesBits;
+    }
     total.compared += t.compared;
     total.mismatches += t.mismatches;
     total.eighthDigitTies += t.eighthDigitTies;
@@ -130,6 +146,12 @@ int main() {
       static_cast<unsigned long long>(total.eighthDigitTies),
       static_cast<unsigned long long>(total.seventeenthDigitTies),
       static_cast<unsigned long long>(total.sixteenDigitDecides));
+  std::printf(
+      "closest below a seven-digit half-way point: 0x%08X, an eighth digit 4 and %zu "
+      "nines (%s)\n",
+      total.longestNinesBits, total.longestNines,
+      output::reference::exactExpansion(std::bit_cast<float>(total.longestNinesBits))
+          .digits.c_str());
   for (const std::uint32_t bits : decidingPatterns) {
     std::printf("  sixteen-digit stage decides: 0x%08X %s\n", bits,
                 output::reference::strForm(std::bit_cast<float>(bits)).c_str());
