@@ -4,8 +4,8 @@
 
 namespace control {
 
-std::uint32_t placeOf(const std::source_location& where) {
-  std::string_view file = where.file_name();
+std::uint32_t placeOf(SourcePlace where) {
+  std::string_view file = where.file;
   if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
@@ -16,10 +16,10 @@ std::uint32_t placeOf(const std::source_location& where) {
     hash *= 16777619U;
   }
   const std::uint32_t segment = (hash >> 16U) ^ (hash & 0xFFFFU);
-  return (segment << 16U) | (where.line() & 0xFFFFU);
+  return (segment << 16U) | (where.line & 0xFFFFU);
 }
 
-void raise(ErrorCode code, std::source_location where) {
+void raise(ErrorCode code, SourcePlace where) {
   throw RunTimeError(code, placeOf(where));
 }
 

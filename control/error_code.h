@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 
 namespace control {
 
@@ -35,10 +34,23 @@ enum class ErrorCode : std::uint8_t {
   PathNotFound = 76,
 };
 
+// The statement that raised an error. Built from the compiler's builtins
+// rather than std::source_location, which clang 14 cannot compile against
+// libstdc++ 12 (the fuzz build and clang-tidy use clang).
+struct SourcePlace {
+  const char* file;
+  unsigned line;
+
+  static constexpr SourcePlace current(const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // Two groups of four hexadecimal digits in the report: the first identifies
 // the source file by its name alone (so the place does not depend on where
 // the tree was checked out), the second is the line of the raising statement.
-std::uint32_t placeOf(const std::source_location& where);
+std::uint32_t placeOf(SourcePlace where);
 
 class RunTimeError : public std::exception {
  public:
@@ -58,7 +70,6 @@ class BreakRequest : public std::exception {
   [[nodiscard]] const char* what() const noexcept override { return "Vornhelm break"; }
 };
 
-[[noreturn]] void raise(ErrorCode code,
-                        std::source_location where = std::source_location::current());
+[[noreturn]] void raise(ErrorCode code, SourcePlace where = SourcePlace::current());
 
 }  // namespace control

@@ -13,7 +13,7 @@ constexpr Extended kRoundsToInfinity = 0x1.FFFFFFp+127L;
 
 }  // namespace
 
-float store(Extended value, std::source_location where) {
+float store(Extended value, control::SourcePlace where) {
   if (value >= kRoundsToInfinity || value <= -kRoundsToInfinity) {
     control::raise(control::ErrorCode::Overflow, where);
   }

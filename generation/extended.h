@@ -10,7 +10,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <source_location>
+
+#include "control/error_code.h"
 
 static_assert(LDBL_MANT_DIG == 64,
               "Vornhelm needs long double to be the 80-bit extended format (x86-64): its "
@@ -21,7 +22,7 @@ namespace generation {
 using Extended = long double;
 
 // Rounds to single; an infinite result raises Overflow.
-float store(Extended value, std::source_location where = std::source_location::current());
+float store(Extended value, control::SourcePlace where = control::SourcePlace::current());
 
 inline Extended floorOf(Extended value) {
   return std::floor(value);

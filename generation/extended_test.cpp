@@ -57,7 +57,7 @@ TEST(Extended, OverflowNamesThePlaceOfTheStore) {
   } catch (const control::RunTimeError& error) {
     EXPECT_EQ(error.place() & 0xFFFFU, line);
     // The same file as this test, not the file of store().
-    EXPECT_EQ(error.place() >> 16U, control::placeOf(std::source_location::current()) >> 16U);
+    EXPECT_EQ(error.place() >> 16U, control::placeOf(control::SourcePlace::current()) >> 16U);
     return;
   }
   ADD_FAILURE() << "no Overflow";

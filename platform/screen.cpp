@@ -16,6 +16,7 @@ void Screen::clear() {
   row_ = 1;
   column_ = 1;
   ++version_;
+  ++clears_;
 }
 
 void Screen::setCursor(int row, int column) {

@@ -43,6 +43,9 @@ class Screen {
   // How many times rows 1 to 24 have scrolled: lets a caller that wrote from
   // a remembered position find where that position went.
   [[nodiscard]] std::uint64_t scrolls() const { return scrolls_; }
+  // How many times clear() has run: a renderer blanks the whole terminal, not
+  // only the 80x25 area, when it changed.
+  [[nodiscard]] std::uint64_t clears() const { return clears_; }
 
   [[nodiscard]] unsigned char cell(int row, int column) const;
   // The 80 bytes of a row.
@@ -62,6 +65,7 @@ class Screen {
   int column_ = 1;
   std::uint64_t version_ = 0;
   std::uint64_t scrolls_ = 0;
+  std::uint64_t clears_ = 0;
 };
 
 }  // namespace platform

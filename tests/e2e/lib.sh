@@ -36,6 +36,10 @@ cleanup() {
 trap cleanup EXIT
 cd "$WORK" || exit 1
 
+# The pane size of start_session and start_shell; a test may set these first.
+PANE_COLUMNS=${PANE_COLUMNS:-80}
+PANE_ROWS=${PANE_ROWS:-25}
+
 # start_session CMD...: runs the command in an 80x25 pane inside $WORK. The
 # pane stays after the command ends, so its last screen can be read, and the
 # command's exit status is written to $WORK/status.
@@ -47,7 +51,7 @@ cd "$WORK"
 $(cat "$WORK/cmd")
 echo \$? >"$WORK/status.tmp" && mv "$WORK/status.tmp" "$WORK/status"
 SCRIPT
-  tmux -S "$TMUX_SOCKET" -f /dev/null new-session -d -s vh -x 80 -y 25 \
+  tmux -S "$TMUX_SOCKET" -f /dev/null new-session -d -s vh -x "$PANE_COLUMNS" -y "$PANE_ROWS" \
     "env TERM=xterm-256color LANG=C.UTF-8 bash $WORK/run.sh; exec sleep 600"
   tmux -S "$TMUX_SOCKET" set-option -t vh remain-on-exit on >/dev/null
 }
@@ -56,8 +60,87 @@ SCRIPT
 # after the program has ended (cooked mode, cursor, prompt placement).
 start_shell() {
   need tmux
-  tmux -S "$TMUX_SOCKET" -f /dev/null new-session -d -s vh -x 80 -y 25 \
-    "cd $WORK && env -i PATH=$PATH HOME=$WORK TERM=xterm-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+  tmux -S "$TMUX_SOCKET" -f /dev/null new-session -d -s vh -x "$PANE_COLUMNS" -y "$PANE_ROWS" \
+    "cd $WORK && env -i PATH=$PATH HOME=$WORK TERM=xterm-256color LANG=C.UTF-8 PS1='$ ' ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} bash --norc --noprofile"
+  # ./vh runs the binary under test and leaves its process id in $WORK/pid.
+  cat >"$WORK/vh" <<SCRIPT
+#!/bin/bash
+echo \$\$ >"$WORK/pid.tmp" && mv "$WORK/pid.tmp" "$WORK/pid"
+exec "$VORNHELM" "\$@"
+SCRIPT
+  chmod +x "$WORK/vh"
+  wait_for '$'
+}
+
+# shell_run CMD: on a cleared pane, the shell runs CMD (use ./vh for the
+# binary) and writes its exit status to $WORK/status, so the shell prompt
+# comes back exactly where the program left the cursor.
+shell_run() {
+  rm -f "$WORK/status" "$WORK/pid"
+  send_text "clear; $1; echo \$? >status"
+  send Enter
+}
+
+# program_pid: the process id ./vh left, once it is there.
+program_pid() {
+  local deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)); do
+    [ -f "$WORK/pid" ] && { cat "$WORK/pid"; return 0; }
+    sleep 0.05
+  done
+  fail "the program never started"
+}
+
+# pane_flag NAME: a tmux format variable of the pane (cursor_flag,
+# keypad_cursor_flag, alternate_on, pane_tty ...).
+pane_flag() { tmux -S "$TMUX_SOCKET" display-message -p -t vh "#{$1}"; }
+
+# press_until_exit KEY [SECONDS]: presses the key until the program ends (a
+# program that drops keys typed ahead before it waits needs more than one);
+# prints the status.
+press_until_exit() {
+  local deadline=$((SECONDS + ${2:-10}))
+  while ((SECONDS < deadline)); do
+    [ -f "$WORK/status" ] && { cat "$WORK/status"; return 0; }
+    send "$1"
+    sleep 0.2
+  done
+  fail "the program did not end"
+}
+
+# expect_terminal_restored ROW [COLUMN]: after the program ended from
+# shell_run, the shell prompt stands at ROW, COLUMN (default 1), the cursor is
+# visible, keypad and alternate screen are off and the line discipline is
+# cooked again.
+expect_terminal_restored() {
+  local column=${2:-1}
+  local deadline=$((SECONDS + 10))
+  while ! row "$1" | grep -q '\$$'; do
+    ((SECONDS < deadline)) || fail "no shell prompt at the end of row $1"
+    sleep 0.05
+  done
+  [ "$column" != 1 ] || expect_eq '$' "$(row "$1")" "row $1"
+  cursor_is "$1" $((column + 2))
+  expect_eq 1 "$(pane_flag cursor_flag)" "cursor visible"
+  expect_eq 0 "$(pane_flag keypad_cursor_flag)" "keypad transmit mode"
+  expect_eq 0 "$(pane_flag alternate_on)" "alternate screen"
+  rm -f "$WORK/stty.txt"
+  send_text "stty -a >stty.tmp; mv stty.tmp stty.txt"
+  send Enter
+  local deadline=$((SECONDS + 10))
+  while [ ! -f "$WORK/stty.txt" ] && ((SECONDS < deadline)); do sleep 0.05; done
+  [ -f "$WORK/stty.txt" ] || fail "the shell did not run stty"
+  local flag
+  for flag in icanon echo icrnl isig ixon opost; do
+    grep -Eq "(^| )$flag( |;|\$)" "$WORK/stty.txt" || fail "stty shows no '$flag': $(cat "$WORK/stty.txt")"
+  done
+}
+
+# stop_session: ends the pane and its tmux server, so a test can start
+# another; the socket goes too, so no new client reaches the dying server.
+stop_session() {
+  tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true
+  rm -f "$TMUX_SOCKET" "$WORK/status"
 }
 
 send() { tmux -S "$TMUX_SOCKET" send-keys -t vh "$@"; }
@@ -109,6 +192,18 @@ wait_exit() {
 # expect_eq WANT GOT WHAT
 expect_eq() {
   [ "$1" = "$2" ] || fail "$3: wanted '$1', got '$2'"
+}
+
+# answer_closing_request: keys typed during the report's short pause are
+# discarded, so press a key until the program has ended.
+answer_closing_request() {
+  local deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)); do
+    [ -f "$WORK/status" ] && return 0
+    send x
+    sleep 0.2
+  done
+  fail "the closing request took no key"
 }
 
 pass() {

@@ -1,0 +1,45 @@
+#include "control/line_entry.h"
+
+#include "control/answer_conversion.h"
+#include "control/line_editor.h"
+
+namespace control {
+
+namespace {
+
+// Starts on the row where Enter left the cursor, which stays empty; the
+// message row appears only for a refusal that names one.
+void showRefusal(platform::Console& console, AnswerStatus status) {
+  console.screen().newLine();
+  if (status == AnswerStatus::Overflow) {
+    console.showLine("Overflow");
+  } else if (status == AnswerStatus::TypeMismatch) {
+    console.showLine("Type mismatch");
+  }
+  console.showLine("Redo from start");
+}
+
+template <typename Convert>
+auto ask(platform::Console& console, std::string_view prompt, Convert convert) {
+  for (;;) {
+    console.write(prompt);
+    console.write("? ");
+    auto answer = convert(editLine(console));
+    if (answer.status == AnswerStatus::Accepted) {
+      return answer;
+    }
+    showRefusal(console, answer.status);
+  }
+}
+
+}  // namespace
+
+std::string promptString(platform::Console& console, std::string_view prompt) {
+  return ask(console, prompt, convertTextAnswer).text;
+}
+
+float promptNumber(platform::Console& console, std::string_view prompt) {
+  return ask(console, prompt, convertNumberAnswer).value;
+}
+
+}  // namespace control

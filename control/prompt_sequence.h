@@ -1,0 +1,14 @@
+// The prompts of each mode, in their fixed order, filling SystemSettings.
+#pragma once
+
+#include "control/system_settings.h"
+#include "platform/console.h"
+
+namespace control {
+
+// Asks the prompts of the mode one below the other from the cursor on and
+// stores each answer in its field; the fields the mode does not ask keep
+// their values.
+void readSettings(platform::Console& console, RunMode mode, SystemSettings& settings);
+
+}  // namespace control

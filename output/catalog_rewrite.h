@@ -1,0 +1,29 @@
+// The last stage of a run: the finished work file, read back line by line,
+// converted into catalog syntax ("*" marks become double quotes, commas
+// blanks, a line ending in "*" loses its blanks, a blank before a full stop
+// gains a zero) and appended to <catalogName>.ssc; then the command
+// interpreter deletes the work file. Every failure raises its message code
+// and leaves the work file on disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "output/work_file_writer.h"
+#include "platform/channels.h"
+#include "platform/command_interpreter.h"
+
+namespace output {
+
+inline constexpr int kCatalogChannel = 2;
+inline constexpr std::string_view kDeleteCommand = "del mysys.txt";
+
+// Appends the catalog form of `workLine` to `outputLine`, in one pass.
+void convertLine(std::string_view workLine, std::string& outputLine);
+
+// Precondition: the work file is complete and still open on channel 1.
+// Afterwards both channels are closed and the delete command has been run.
+void rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
+                    std::string_view catalogName, platform::CommandInterpreter& interpreter);
+
+}  // namespace output

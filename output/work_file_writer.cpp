@@ -1,0 +1,58 @@
+#include "output/work_file_writer.h"
+
+#include "output/number_text.h"
+
+namespace output {
+
+void WorkFileWriter::openWorkFile() {
+  channels_.openAppend(kWorkChannel, kWorkFileName);
+  channels_.printLine(kWorkChannel, {});
+  channels_.printLine(kWorkChannel, kRuleLine);
+  channels_.printLine(kWorkChannel, kCreditLine);
+  channels_.printLine(kWorkChannel, kRuleLine);
+  channels_.printLine(kWorkChannel, {});
+}
+
+void WorkFileWriter::printLine(std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) {
+    channels_.write(kWorkChannel, piece);
+  }
+  channels_.write(kWorkChannel, std::string_view("\r\n", 2));
+}
+
+void WorkFileWriter::printLine(std::initializer_list<std::string_view> pieces, float number) {
+  for (std::string_view piece : pieces) {
+    channels_.write(kWorkChannel, piece);
+  }
+  NumberBuffer form{};
+  formatStr(number, form);
+  channels_.write(kWorkChannel, std::string_view(form.text, form.length));
+  // The print form is the STR form and one blank.
+  channels_.write(kWorkChannel, std::string_view(" \r\n", 3));
+}
+
+void WorkFileWriter::writeLine(std::string_view first, std::string_view second) {
+  writeQuotedName(first);
+  channels_.write(kWorkChannel, ',');
+  writeQuotedName(second);
+  channels_.write(kWorkChannel, std::string_view("\r\n", 2));
+}
+
+void WorkFileWriter::writeQuotedName(std::string_view name) {
+  channels_.write(kWorkChannel, '"');
+  writeEscapedName(name, glyph_,
+                   [this](std::string_view piece) { channels_.write(kWorkChannel, piece); });
+  channels_.write(kWorkChannel, '"');
+}
+
+void WorkFileWriter::writeTrailer() {
+  channels_.printLine(kWorkChannel, kRuleLine);
+  channels_.printLine(kWorkChannel, kCreditLine);
+  channels_.printLine(kWorkChannel, kRuleLine);
+}
+
+void WorkFileWriter::closeWorkFile() {
+  channels_.close(kWorkChannel);
+}
+
+}  // namespace output

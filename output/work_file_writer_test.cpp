@@ -1,0 +1,163 @@
+#include "output/work_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/catalog_escape.h"
+#include "output/catalog_rewrite.h"
+#include "platform/cp437.h"
+#include "platform/temporary_folder.h"
+
+namespace output {
+namespace {
+
+constexpr GlyphOf testGlyph = platform::cp437CodePoint;
+
+std::string header() {
+  return "\r\n" + std::string(kRuleLine) + "\r\n" + std::string(kCreditLine) + "\r\n" +
+         std::string(kRuleLine) + "\r\n\r\n";
+}
+
+std::string trailer() {
+  return std::string(kRuleLine) + "\r\n" + std::string(kCreditLine) + "\r\n" +
+         std::string(kRuleLine) + "\r\n";
+}
+
+struct Writer {
+  platform::TemporaryFolder folder;
+  platform::Channels channels{folder.path()};
+  WorkFileWriter writer{channels, testGlyph};
+  [[nodiscard]] std::string closedContent() {
+    writer.closeWorkFile();
+    return folder.read("mysys.txt");
+  }
+};
+
+TEST(WorkFileWriter, HeaderAndTrailerBanners) {
+  Writer w;
+  w.writer.openWorkFile();
+  w.writer.writeTrailer();
+  EXPECT_EQ(w.closedContent(), header() + trailer());
+  EXPECT_EQ(kCreditLine.size(), kRuleLine.size());
+  EXPECT_EQ(kCreditLine.substr(0, 36), "# This was created by VornhelmVer1.2");
+  EXPECT_EQ(kCreditLine.substr(82), " #");
+  EXPECT_EQ(kRuleLine, std::string(84, '#'));
+}
+
+TEST(WorkFileWriter, BannersReachTheCatalogUnchanged) {
+  for (std::string_view line : {kRuleLine, kCreditLine}) {
+    std::string out;
+    convertLine(line, out);
+    EXPECT_EQ(out, line);
+  }
+}
+
+TEST(WorkFileWriter, FollowsALeftoverWorkFile) {
+  Writer w;
+  w.folder.put("mysys.txt", "left over\r\n");
+  w.writer.openWorkFile();
+  EXPECT_EQ(w.closedContent(), "left over\r\n" + header());
+}
+
+TEST(WorkFileWriter, PrintLines) {
+  Writer w;
+  w.writer.openWorkFile();
+  w.writer.printLine({});
+  w.writer.printLine({"     Texture *", " 17", ".jpg*"});
+  w.writer.printLine({"     Inclination"}, -0.5F);
+  w.writer.printLine({"     AscendingNode "}, 0.5F);
+  w.writer.printLine({"     Radius"}, 1234.5F);
+  const std::string longText(700, 'L');
+  w.writer.printLine({longText, longText});
+  EXPECT_EQ(w.closedContent(), header() +
+                                   "\r\n"
+                                   "     Texture * 17.jpg*\r\n"
+                                   "     Inclination-.5 \r\n"
+                                   "     AscendingNode  .5 \r\n"
+                                   "     Radius 1234.5 \r\n" +
+                                   longText + longText + "\r\n");
+}
+
+TEST(WorkFileWriter, WriteLinesKeepPlainNamesAsTyped) {
+  Writer w;
+  w.writer.openWorkFile();
+  w.writer.writeLine("Terra 1", "Sol");
+  w.writer.writeLine("Alpha, Beta", "");
+  w.writer.writeLine("caf\xc3\xa9", "St .Ives");
+  EXPECT_EQ(w.closedContent(), header() +
+                                   "\"Terra 1\",\"Sol\"\r\n"
+                                   "\"Alpha, Beta\",\"\"\r\n"
+                                   "\"caf\xc3\xa9\",\"St .Ives\"\r\n");
+}
+
+std::string escaped(std::string_view name) {
+  std::string out;
+  writeEscapedName(name, testGlyph, [&](std::string_view piece) { out.append(piece); });
+  return out;
+}
+
+TEST(WorkFileWriter, NamesThatWouldBreakTheCatalogAreEscaped) {
+  struct Case {
+    std::string name;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"Terra 1", "Terra 1"},
+      {"", ""},
+      {"Alpha, Beta*", "Alpha, Beta\\u002a"},
+      {"say \"hi\"", "say \\\"hi\\\""},
+      {"back\\slash", "back\\\\slash"},
+      {"z\x1a", "z\\u001a"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"\xe2\x82\xac 5", "\xe2\x82\xac 5"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"caf\x82", "caf\\u00e9"},
+      {"\xff", "\\u00a0"},
+      {"\xc3", "\\u251c"},
+      {"\xc3(", "\\u251c("},
+      // A surrogate, a code point above U+10FFFF, an overlong form.
+      {"\xed\xa0\x80", "\\u03c6\\u00e1\\u00c7"},
+      {"\xf4\x90\x80\x80", "\\u2320\\u00c9\\u00c7\\u00c7"},
+      {"\xc0\xaf", "\\u2514\\u00bb"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escaped(c.name), c.written) << testing::PrintToString(c.name);
+  }
+}
+
+class NoInterpreter : public platform::CommandInterpreter {
+ public:
+  void run(std::string_view /*command*/) override {}
+};
+
+// A system whose names hold every troublesome character, then a second
+// system appended behind it: both reach the catalog intact.
+TEST(WorkFileWriter, EscapedNamesKeepTheCatalogReadableForTheNextSystem) {
+  Writer w;
+  NoInterpreter interpreter;
+  w.writer.openWorkFile();
+  w.writer.writeLine("Alpha, Beta*", "S\"o\\l");
+  w.writer.writeLine(
+      "Z\x1a"
+      "Z caf\x82 .5",
+      "Sol");
+  w.writer.writeTrailer();
+  rewriteCatalog(w.writer, w.channels, "home", interpreter);
+  std::filesystem::remove(w.folder.file("mysys.txt"));
+
+  w.writer.openWorkFile();
+  w.writer.writeLine("Next 1", "Sun");
+  w.writer.writeTrailer();
+  rewriteCatalog(w.writer, w.channels, "home", interpreter);
+
+  EXPECT_EQ(w.folder.read("home.ssc"), header() +
+                                           "\"Alpha  Beta\\u002a\" \"S\\\"o\\\\l\"\r\n"
+                                           "\"Z\\u001aZ caf\\u00e9 0.5\" \"Sol\"\r\n" +
+                                           trailer() + header() + "\"Next 1\" \"Sun\"\r\n" +
+                                           trailer());
+}
+
+}  // namespace
+}  // namespace output

@@ -1,0 +1,104 @@
+// The numbered channels files are addressed by. A channel opened for
+// appending collects its bytes in a 512-byte buffer and hands the system one
+// write per full block and one shorter write at closing, never one per line;
+// a channel opened for input reads lines by the text-file rules (CR or CR LF
+// ends a line, a lone LF stays in it, NUL is dropped, Ctrl-Z ends the text).
+// Typed names go through the file-name rules against the directory the
+// channels were made for. Every failure raises its message code; closeAll()
+// never throws, so the run's last step can always write out what is open.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Channels {
+ public:
+  static constexpr int kChannelCount = 2;
+  static constexpr std::size_t kBlockSize = 512;
+
+  // Names are resolved against `directory` (absolute, as the host gives it);
+  // without one, against the process's current directory when a file opens.
+  explicit Channels(std::string directory = {});
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  // Creates the file when missing; otherwise writing starts at the first
+  // Ctrl-Z of the last 128 bytes, or at the end. Nothing is cut off.
+  void openAppend(int channel, std::string_view typedName);
+  void openInput(int channel, std::string_view typedName);
+
+  // Bytes into the channel's buffer; a full block goes out first.
+  void write(int channel, std::string_view bytes) {
+    Slot& slot = slotOf(channel);
+    if (bytes.size() <= kBlockSize - slot.used) {
+      std::copy(bytes.begin(), bytes.end(), slot.buffer.data() + slot.used);
+      slot.used += bytes.size();
+    } else {
+      writeSlow(slot, bytes);
+    }
+  }
+  void write(int channel, char byte) {
+    Slot& slot = slotOf(channel);
+    if (slot.used == kBlockSize) {
+      writeBlock(slot);
+    }
+    slot.buffer[slot.used++] = byte;
+  }
+  // The text, then CR LF.
+  void printLine(int channel, std::string_view text) {
+    write(channel, text);
+    write(channel, std::string_view("\r\n", 2));
+  }
+
+  // True when no further line can be read: no byte left, or Ctrl-Z next.
+  [[nodiscard]] bool endOfFile(int channel);
+  // The next line without its line end, into `line` (its old text is
+  // replaced). At end of file: "Input past end of file".
+  void readLine(int channel, std::string& line);
+
+  // Writes out the buffer and releases the channel; a closed channel is
+  // left as it is.
+  void close(int channel);
+  // Every open channel written out and closed; errors are passed over.
+  void closeAll() noexcept;
+
+  [[nodiscard]] bool isOpen(int channel) const;
+  // The directory names are taken against; empty for the process's own.
+  [[nodiscard]] const std::string& directory() const { return directory_; }
+
+ private:
+  enum class Mode : unsigned char { Closed, Append, Input };
+  struct Slot {
+    int descriptor = -1;
+    Mode mode = Mode::Closed;
+    bool atTextEnd = false;  // input: Ctrl-Z met or no byte left
+    std::size_t used = 0;    // append: bytes in the buffer; input: bytes read in
+    std::size_t next = 0;    // input: the next unread byte of the buffer
+    std::array<char, kBlockSize> buffer{};
+  };
+
+  [[nodiscard]] std::string hostPath(std::string_view typedName) const;
+  Slot& slotOf(int channel);
+  [[nodiscard]] const Slot& slotOf(int channel) const;
+  void writeSlow(Slot& slot, std::string_view bytes);
+  void writeBlock(Slot& slot);
+  // Hands the buffer to the system; false (with errno, or 0 for a short
+  // write) when it was not all stored. An interrupted write is retried,
+  // unless a signal is to end the run and `stopOnSignal` is set.
+  static bool handOver(Slot& slot, bool stopOnSignal);
+  [[noreturn]] static void failWrite(Slot& slot, int error);
+  // Input: makes a byte available; false at the end of the file.
+  bool fill(Slot& slot);
+  static void release(Slot& slot) noexcept;
+
+  std::string directory_;
+  std::array<Slot, kChannelCount> slots_;
+};
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+#include "platform/channels.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/error_code.h"
+#include "platform/temporary_folder.h"
+
+namespace platform {
+namespace {
+
+using control::ErrorCode;
+using namespace std::string_literals;
+
+std::vector<std::string> readAll(const TemporaryFolder& folder, const std::string& bytes) {
+  folder.put("in.txt", bytes);
+  Channels channels(folder.path());
+  channels.openInput(1, "in.txt");
+  std::vector<std::string> lines;
+  std::string line;
+  while (!channels.endOfFile(1)) {
+    channels.readLine(1, line);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+ErrorCode codeOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const control::RunTimeError& error) {
+    return error.code();
+  }
+  ADD_FAILURE() << "the step did not fail";
+  return {};
+}
+
+struct LineCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(Channels, LineReadingRules) {
+  const LineCase cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\r\n\r\n", {"", ""}},
+      // A lone LF stays in the line, and so does a CR right after it.
+      {"a\nb\r\n", {"a\nb"}},
+      {"a\n\r\nb\r\n", {"a\n\r\nb"}},
+      {"a\n\n\rb\r\n", {"a\n\n\rb"}},
+      {"a\n\r\rb", {"a\n\r", "b"}},
+      {"\r\n\nb\r\n", {"", "\nb"}},
+      // NUL is dropped.
+      {"a\0b\r\n\0\r\n"s, {"ab", ""}},
+      {"a\n\0\rb\r\n"s, {"a\n\rb"}},
+      // Ctrl-Z ends the text, also in the middle of a line.
+      {"a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"}},
+      {"a\r\n\x1a", {"a"}},
+      {"\x1a"
+       "abc",
+       {}},
+      {"a\r\x1a\n", {"a"}},
+      // End of file in the middle of a line ends it.
+      {"a\r\nlast", {"a", "last"}},
+  };
+  const TemporaryFolder folder;
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(readAll(folder, c.bytes), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(Channels, LongLinesAcrossBlocksHaveNoLimit) {
+  const TemporaryFolder folder;
+  const std::string longLine(3000, 'x');
+  // The CR ends one block and its LF begins the next.
+  const std::string split = std::string(511, 'y') + "\r\n" + "z";
+  EXPECT_EQ(readAll(folder, longLine + "\r\n" + longLine),
+            (std::vector<std::string>{longLine, longLine}));
+  EXPECT_EQ(readAll(folder, split), (std::vector<std::string>{std::string(511, 'y'), "z"}));
+}
+
+TEST(Channels, ReadingPastTheEndIsInputPastEndOfFile) {
+  const TemporaryFolder folder;
+  folder.put("in.txt",
+             "a\r\n\x1a"
+             "b");
+  Channels channels(folder.path());
+  channels.openInput(1, "in.txt");
+  std::string line;
+  channels.readLine(1, line);
+  EXPECT_TRUE(channels.endOfFile(1));
+  EXPECT_EQ(codeOf([&] { channels.readLine(1, line); }), ErrorCode::InputPastEndOfFile);
+}
+
+TEST(Channels, OpenInputFailures) {
+  const TemporaryFolder folder;
+  std::filesystem::create_directory(folder.file("adir"));
+  Channels channels(folder.path());
+  EXPECT_EQ(codeOf([&] { channels.openInput(1, "mysys.txt"); }), ErrorCode::FileNotFound);
+  EXPECT_EQ(codeOf([&] { channels.openInput(1, "adir"); }), ErrorCode::FileNotFound);
+  EXPECT_FALSE(channels.isOpen(1));
+}
+
+std::string appendTo(const TemporaryFolder& folder, const std::string& name,
+                     const std::string& text) {
+  Channels channels(folder.path());
+  channels.openAppend(2, name);
+  channels.write(2, text);
+  channels.close(2);
+  return folder.read(name);
+}
+
+TEST(Channels, AppendCreatesAMissingFile) {
+  const TemporaryFolder folder;
+  EXPECT_EQ(appendTo(folder, "home.ssc", "\r\nnew\r\n"), "\r\nnew\r\n");
+}
+
+TEST(Channels, AppendKeepsExistingContent) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc", "old line\r\n");
+  EXPECT_EQ(appendTo(folder, "home.ssc", "new\r\n"), "old line\r\nnew\r\n");
+}
+
+TEST(Channels, AppendStartsAtACtrlZInTheLast128Bytes) {
+  const TemporaryFolder folder;
+  const std::string head(300, 'h');
+  // 128 bytes from the end: the first Ctrl-Z there counts, the later one goes.
+  const std::string tail = "\x1a" + std::string(60, 't') + "\x1a" + std::string(66, 't');
+  ASSERT_EQ(tail.size(), 128U);
+  folder.put("home.ssc", head + tail);
+  const std::string text(200, 'n');
+  EXPECT_EQ(appendTo(folder, "home.ssc", text), head + text);
+}
+
+TEST(Channels, AppendPassesACtrlZBeforeTheLast128Bytes) {
+  const TemporaryFolder folder;
+  const std::string old = "a\x1a" + std::string(128, 'b');
+  folder.put("home.ssc", old);
+  EXPECT_EQ(appendTo(folder, "home.ssc", "new"), old + "new");
+}
+
+TEST(Channels, AppendToAShortFileSearchesAllOfIt) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc",
+             "ab\x1a"
+             "cd");
+  EXPECT_EQ(appendTo(folder, "home.ssc", "new text"), "abnew text");
+}
+
+TEST(Channels, AppendFailures) {
+  const TemporaryFolder folder;
+  std::filesystem::create_directory(folder.file("home.ssc"));
+  Channels channels(folder.path());
+  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "home.ssc"); }), ErrorCode::PathFileAccessError);
+  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "nodir\\home.ssc"); }), ErrorCode::PathNotFound);
+  folder.put("file", "x");
+  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "file\\home.ssc"); }), ErrorCode::PathNotFound);
+  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "abcdefghi.ssc"); }), ErrorCode::BadFileName);
+  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "E:home.ssc"); }), ErrorCode::DeviceUnavailable);
+  EXPECT_FALSE(channels.isOpen(2));
+}
+
+TEST(Channels, BuffersUntilABlockIsFullAndABytePushesIt) {
+  const TemporaryFolder folder;
+  Channels channels(folder.path());
+  channels.openAppend(1, "mysys.txt");
+  channels.write(1, std::string(Channels::kBlockSize, 'a'));
+  EXPECT_EQ(folder.read("mysys.txt"), "");
+  channels.write(1, 'b');
+  EXPECT_EQ(folder.read("mysys.txt"), std::string(Channels::kBlockSize, 'a'));
+  channels.printLine(1, std::string(1100, 'c'));
+  EXPECT_EQ(folder.read("mysys.txt").size(), 3 * Channels::kBlockSize);
+  channels.close(1);
+  EXPECT_EQ(folder.read("mysys.txt"),
+            std::string(Channels::kBlockSize, 'a') + "b" + std::string(1100, 'c') + "\r\n");
+  channels.close(1);  // a closed channel stays closed
+}
+
+TEST(Channels, CloseAllWritesOutEveryOpenChannel) {
+  const TemporaryFolder folder;
+  folder.put("mysys.txt", "one\r\n");
+  {
+    Channels channels(folder.path());
+    channels.openInput(1, "mysys.txt");
+    channels.openAppend(2, "home.ssc");
+    channels.printLine(2, "kept");
+    channels.closeAll();
+    EXPECT_FALSE(channels.isOpen(1));
+    EXPECT_FALSE(channels.isOpen(2));
+  }
+  EXPECT_EQ(folder.read("home.ssc"), "kept\r\n");
+}
+
+TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
+  if (!std::filesystem::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full on this machine";
+  }
+  const TemporaryFolder folder;
+  std::filesystem::create_symlink("/dev/full", folder.file("home.ssc"));
+  Channels channels(folder.path());
+  channels.openAppend(2, "home.ssc");
+  channels.write(2, std::string(Channels::kBlockSize, 'x'));
+  EXPECT_EQ(codeOf([&] { channels.write(2, 'y'); }), ErrorCode::DiskFull);
+  EXPECT_FALSE(channels.isOpen(2));
+
+  channels.openAppend(2, "home.ssc");
+  channels.printLine(2, "short");
+  EXPECT_EQ(codeOf([&] { channels.close(2); }), ErrorCode::DiskFull);
+  EXPECT_FALSE(channels.isOpen(2));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,29 @@
+// The one table that turns a host error (errno) into the message a file step
+// ends the run with. The same errno means different things in different
+// places, so the table has a row per operation and error.
+#pragma once
+
+#include "control/error_code.h"
+
+namespace platform {
+
+enum class FileOperation : unsigned char {
+  // Opening an existing file for appending, or for writing alone.
+  OpenAppend,
+  // Creating the missing file that is to be appended to.
+  CreateAppend,
+  // Reopening the work file for input.
+  OpenInput,
+  // Reading an open file (the Ctrl-Z search, line reading).
+  Read,
+  // Handing a block to the system.
+  Write,
+};
+
+// The code for errno value `error` met during `operation`.
+control::ErrorCode errorCodeFor(FileOperation operation, int error);
+
+// A write that stored fewer bytes than it was handed: the disk is full.
+inline constexpr control::ErrorCode kShortWrite = control::ErrorCode::DiskFull;
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// The file-name rules: a typed name and the current directory give the host
+// path, or the name is refused. Only the typed parts are checked and counted
+// (drive, separators, "." and "..", refused characters, the 8.3 counting with
+// its put-in full stop); the current directory is taken as the host reports
+// it. Letter case is kept. Raises "Bad file name" for a refused name and
+// "Device unavailable" for a drive other than C:.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// `currentDirectory` is absolute ("/" for the root). The result is an
+// absolute path with no "." or ".." parts.
+std::string hostPathOf(std::string_view typedName, std::string_view currentDirectory);
+
+// The process's current directory as the host reports it.
+std::string currentDirectory();
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#include "platform/session.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <optional>
+
+#include "platform/redirected_keys.h"
+#include "platform/resize_signal.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal_description.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_mode.h"
+#include "platform/terminal_renderer.h"
+
+namespace platform {
+namespace {
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+
+// No terminal to show the screen on: the run goes on, unseen.
+class NullDisplay : public Display {
+ public:
+  void refresh(const Screen& /*screen*/) override {}
+  void bell() override {}
+  void setCursorShape(CursorShape /*shape*/) override {}
+  void suspend(const Screen& /*screen*/) override {}
+  void resume() override {}
+};
+
+// Whether the user's locale writes characters as UTF-8. The locale is put
+// back afterwards, so character classes stay those of plain bytes.
+bool localeIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr &&
+           (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
+// A descriptor the Session opened (/dev/tty), closed with it.
+struct OwnedDescriptor {
+  int fd = -1;
+  OwnedDescriptor() = default;
+  explicit OwnedDescriptor(int opened) : fd(opened) {}
+  ~OwnedDescriptor() {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  OwnedDescriptor(const OwnedDescriptor&) = delete;
+  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+};
+
+std::string describeType() {
+  const char* type = ::getenv("TERM");
+  return type != nullptr && *type != '\0' ? type : "(unset)";
+}
+
+}  // namespace
+
+TerminalTooSmall::TerminalTooSmall(int rows, int columns)
+    : TerminalUnusable(
+          "Vornhelm needs a terminal of at least 80 columns and 24 rows; this one has " +
+          std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.") {}
+
+// Members are destroyed in reverse order: the console first, then the
+// renderer (which draws the last screen and restores cursor and keypad),
+// then the line discipline, then the /dev/tty descriptor.
+struct Session::Parts {
+  OwnedDescriptor ownTerminal;
+  std::optional<TerminalMode> mode;
+  std::optional<TerminalRenderer> renderer;
+  NullDisplay nothingShown;
+  std::optional<TerminalKeys> terminalKeys;
+  std::optional<RedirectedKeys> redirectedKeys;
+  DescriptorSink standardOutput{kStandardOutput};
+  std::optional<Console> console;
+
+  ~Parts() {
+    if (renderer) {
+      renderer->finish();
+    }
+  }
+};
+
+Session::Session() : parts_(std::make_unique<Parts>()) {
+  Parts& parts = *parts_;
+  const bool inputIsTerminal = isTerminal(kStandardInput);
+  const bool outputIsTerminal = isTerminal(kStandardOutput);
+
+  int displayFd = -1;
+  if (outputIsTerminal) {
+    displayFd = kStandardOutput;
+  } else {
+    parts.ownTerminal.fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    displayFd = parts.ownTerminal.fd;
+  }
+
+  if (displayFd >= 0 || inputIsTerminal) {
+    if (!terminfo::load(nullptr, displayFd >= 0 ? displayFd : kStandardInput)) {
+      throw TerminalUnusable("Vornhelm does not know the terminal type " + describeType() +
+                             "; set TERM to the type of this terminal.");
+    }
+  }
+  if (displayFd >= 0) {
+    if (!terminfo::has("cup")) {
+      throw TerminalUnusable("Vornhelm cannot move the cursor on the terminal type " +
+                             describeType() + "; set TERM to the type of this terminal.");
+    }
+    const TerminalSize size = terminalSize(displayFd);
+    if (size.rows < kTextRows || size.columns < kColumns) {
+      throw TerminalTooSmall(size.rows, size.columns);
+    }
+  }
+
+  if (inputIsTerminal) {
+    parts.mode.emplace(kStandardInput);
+  }
+  Display* display = &parts.nothingShown;
+  if (displayFd >= 0) {
+    installResizeRecorder();
+    parts.renderer.emplace(displayFd, localeIsUtf8(), inputIsTerminal,
+                           parts.mode ? &*parts.mode : nullptr);
+    display = &*parts.renderer;
+  }
+  KeySource* keys = nullptr;
+  if (inputIsTerminal) {
+    parts.mode->enterRaw();
+    TerminalRenderer* renderer = parts.renderer ? &*parts.renderer : nullptr;
+    parts.terminalKeys.emplace(kStandardInput, KeyDecoder(terminfo::keyStrings()), [renderer] {
+      if (renderer != nullptr) {
+        renderer->redrawAfterResize();
+      }
+    });
+    keys = &*parts.terminalKeys;
+  } else {
+    parts.redirectedKeys.emplace(kStandardInput);
+    keys = &*parts.redirectedKeys;
+  }
+  parts.console.emplace(*keys, *display, parts.standardOutput, inputIsTerminal, outputIsTerminal);
+}
+
+Session::~Session() = default;
+
+Console& Session::console() {
+  return *parts_->console;
+}
+
+}  // namespace platform

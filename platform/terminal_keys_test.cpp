@@ -1,0 +1,84 @@
+#include "platform/terminal_keys.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/resize_signal.h"
+#include "platform/signals.h"
+
+namespace platform {
+namespace {
+
+// The key reader on a pipe in place of the terminal.
+class TerminalKeysPipe : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(::pipe2(fds_, O_CLOEXEC), 0); }
+  void TearDown() override {
+    ::close(fds_[0]);
+    if (fds_[1] >= 0) {
+      ::close(fds_[1]);
+    }
+  }
+  void send(const std::string& bytes) {
+    ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  TerminalKeys keys(std::function<void()> onResize = {}) {
+    return {fds_[0], KeyDecoder({{"\x1bOD", Key::scan(scan::kLeft)}}), std::move(onResize)};
+  }
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(TerminalKeysPipe, EscapeAloneAfterTheDelayAndSequences) {
+  TerminalKeys source = keys();
+  send("a\x1bOD\x1b");
+  EXPECT_EQ(source.wait(), Key::character('a'));
+  EXPECT_EQ(source.poll(), Key::scan(scan::kLeft));
+  // Nothing follows the last ESC: once the delay has passed it is Esc.
+  EXPECT_EQ(source.wait(), Key::character(chars::kEscape));
+}
+
+TEST_F(TerminalKeysPipe, DiscardDropsAPartSequence) {
+  TerminalKeys source = keys();
+  send("\x1bO");
+  source.discardTypeAhead();
+  send("x");
+  EXPECT_EQ(source.wait(), Key::character('x'));
+}
+
+TEST_F(TerminalKeysPipe, HangUpEndsAsSighupAfterTheKeysRead) {
+  TerminalKeys source = keys();
+  send("z\x1b");
+  ::close(fds_[1]);
+  fds_[1] = -1;
+  EXPECT_EQ(source.wait(), Key::character('z'));
+  EXPECT_EQ(source.wait(), Key::character(chars::kEscape));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      source.poll();
+      ADD_FAILURE() << "no ending after the hang-up";
+    } catch (const SignalEnding& ending) {
+      EXPECT_EQ(ending.signal(), SIGHUP);
+    }
+  }
+}
+
+TEST_F(TerminalKeysPipe, ResizeRedrawsAndPollGivesNothing) {
+  installResizeRecorder();
+  int redraws = 0;
+  TerminalKeys source = keys([&redraws] { ++redraws; });
+  ASSERT_EQ(std::raise(SIGWINCH), 0);
+  EXPECT_EQ(source.poll(), Key::none());
+  EXPECT_EQ(redraws, 1);
+  // wait() redraws too but goes on waiting for a key.
+  ASSERT_EQ(std::raise(SIGWINCH), 0);
+  send("k");
+  EXPECT_EQ(source.wait(), Key::character('k'));
+  EXPECT_EQ(redraws, 2);
+}
+
+}  // namespace
+}  // namespace platform

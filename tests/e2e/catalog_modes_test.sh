@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Every mode ends with the header and trailer converted into the catalog,
+# CR LF line ends and no work file left; a second run appends behind the
+# first, and a work file left by an earlier run is copied along.
+HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/lib.sh"
+source "$HERE/catalog_lib.sh"
+
+banners >one.txt
+cat one.txt one.txt >two.txt
+
+for mode in 1 2 3; do
+  run_mode "$mode" "home$mode" -u COMSPEC
+  expect_eq 0 "$STATUS" "exit status of mode $mode"
+  expect_bytes "home$mode.ssc" one.txt "catalog after mode $mode"
+  [ -e mysys.txt ] && fail "mode $mode left the work file"
+done
+
+# Every line ends in CR LF: no LF without its CR.
+[ "$(tr -cd '\n' <home1.ssc | wc -c)" = "$(tr -cd '\r' <home1.ssc | wc -c)" ] ||
+  fail "a line of the catalog does not end in CR LF"
+
+run_mode 3 home1 -u COMSPEC
+expect_eq 0 "$STATUS" "exit status of the second run"
+expect_bytes home1.ssc two.txt "catalog after a second run"
+
+# A leftover work file: its old lines come first, converted.
+printf 'left, over\r\n' >mysys.txt
+run_mode 2 left -u COMSPEC
+expect_eq 0 "$STATUS" "exit status with a leftover work file"
+{ printf 'left  over\r\n'; cat one.txt; } >left.txt
+expect_bytes left.ssc left.txt "catalog with the leftover work file"
+[ -e mysys.txt ] && fail "the leftover work file was not deleted"
+
+# Letter case is kept.
+run_mode 3 MixedUp -u COMSPEC
+[ -f MixedUp.ssc ] || fail "MixedUp.ssc was not written under its typed name"
+
+# COMSPEC names the interpreter: it is started with "/C del mysys.txt" in
+# the run's folder and does the deleting.
+cat >ci <<'SCRIPT'
+#!/bin/sh
+printf '%s\n' "$@" >ci-args
+[ "$1 $2" = "/C del" ] && rm -f "$3"
+SCRIPT
+chmod +x ci
+run_mode 3 viaci "COMSPEC=$WORK/ci"
+expect_eq 0 "$STATUS" "exit status with COMSPEC"
+expect_bytes viaci.ssc one.txt "catalog with COMSPEC"
+expect_eq "/C del mysys.txt" "$(tr '\n' ' ' <ci-args | sed 's/ $//')" "interpreter arguments"
+[ -e mysys.txt ] && fail "the interpreter did not delete the work file"
+
+# The same run at an interactive terminal: the prompts stand on rows 1 to
+# 12, each answered when it shows.
+start_session env -u COMSPEC "$VORNHELM"
+wait_row 4 "4 - Exit Program"
+send 3
+prompt_row=1
+for answer in term Sol Terra 0 1 2 0 0 1 1 0 0; do
+  deadline=$((SECONDS + 10))
+  until row "$prompt_row" | grep -q '?$'; do
+    ((SECONDS < deadline)) || fail "prompt $prompt_row never showed"
+    sleep 0.05
+  done
+  send_text "$answer"
+  send Enter
+  prompt_row=$((prompt_row + 1))
+done
+expect_eq 0 "$(wait_exit)" "exit status at the terminal"
+expect_bytes term.ssc one.txt "catalog written at the terminal"
+[ -e mysys.txt ] && fail "the terminal run left the work file"
+pass

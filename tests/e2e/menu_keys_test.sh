@@ -1,0 +1,41 @@
+#!/bin/bash
+# The menu through a real terminal: four lines at rows 1 to 4, the cursor at
+# row 5, column 1; keys that are not 1 to 4 change nothing (Ctrl+C, Ctrl+Z and
+# Ctrl+\ included: they are keys, not signals); 4 ends at once with status 0
+# and no file.
+. "$(dirname "$0")/lib.sh"
+
+expect_menu() {
+  wait_row 1 "1 - Planets + Moons + Astroids"
+  wait_row 2 "2 - Astroids only"
+  wait_row 3 "3 - Planets + Moons only"
+  wait_row 4 "4 - Exit Program"
+  wait_row 5 ""
+  cursor_is 5 1
+}
+
+start_session "$VORNHELM"
+expect_menu
+expect_eq 1 "$(tmux -S "$TMUX_SOCKET" display-message -p -t vh '#{keypad_cursor_flag}')" \
+  "keypad transmit mode while running"
+send a Z 0 5 Enter Escape Tab BSpace F1 F10 F12 Left Right Up Down Home End PPage NPage IC DC \
+  C-Left C-End C-c C-z 'C-\' C-s C-q C-j M-x
+send_text "é ~"
+send Escape
+expect_menu
+send 4
+expect_eq 0 "$(wait_exit)" "status after option 4"
+expect_menu
+[ -z "$(ls "$WORK" | grep -v -e '^tmux.sock$' -e '^cmd$' -e '^run.sh$' -e '^status$')" ] ||
+  fail "option 4 left files: $(ls "$WORK")"
+
+# The same keys before 2: the first of 1 to 4 decides, here mode 2, whose
+# first prompt follows on a cleared screen.
+stop_session
+start_session "$VORNHELM"
+expect_menu
+send x F5 Escape C-c 2
+wait_row 1 "Name of SSC FILE (dont type the .ssc):?"
+wait_row 2 ""
+cursor_is 1 41
+pass
