@@ -3,6 +3,8 @@
 #include "control/error_report.h"
 #include "control/menu.h"
 #include "control/prompt_sequence.h"
+#include "generation/asteroid_generator.h"
+#include "generation/planet_generator.h"
 #include "output/catalog_rewrite.h"
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
@@ -26,6 +28,13 @@ void runMainSequence(platform::Console& console, RunState& run) {
   readSettings(console, mode, run.settings);
 
   run.writer.openWorkFile();
+  if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::PlanetsMoons) {
+    generation::generatePlanets(run.settings, run.random, run.writer);
+  }
+  // In the first mode the asteroids continue the planets' random sequence.
+  if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::AsteroidsOnly) {
+    generation::generateAsteroids(run.settings, run.random, run.writer);
+  }
   run.writer.writeTrailer();
   platform::HostCommandInterpreter interpreter(console, platform::processEnvironment(),
                                                run.channels.directory());

@@ -38,6 +38,31 @@ constexpr std::array<Wide, kMaxPowerOfFive + 1> kPowersOfFive = makePowersOfFive
 constexpr std::uint64_t kTen15 = 1'000'000'000'000'000ULL;
 constexpr std::uint64_t kTen16 = 10 * kTen15;
 
+// kPowerOfTenBits[k + 45]: the bit pattern of the smallest single not below
+// 10^k, for k from -45 to 39 (the last is infinity, above every finite
+// single). Patterns of positive singles order like their values, so
+// comparing patterns tells whether a magnitude reaches 10^k.
+constexpr int kLowestPowerOfTen = -45;
+constexpr std::array<std::uint32_t, 85> kPowerOfTenBits = {
+    0x00000001U, 0x00000008U, 0x00000048U, 0x000002CAU, 0x00001BE1U, 0x000116C3U, 0x000AE398U,
+    0x006CE3EFU, 0x02081CEBU, 0x03AA2425U, 0x0554AD2EU, 0x0704EC3DU, 0x08A6274CU, 0x0A4FB11FU,
+    0x0C01CEB4U, 0x0DA24260U, 0x0F4AD2F8U, 0x10FD87B6U, 0x129E74D2U, 0x14461207U, 0x15F79688U,
+    0x179ABE15U, 0x19416D9BU, 0x1AF1C901U, 0x1C971DA1U, 0x1E3CE509U, 0x1FEC1E4BU, 0x219392EFU,
+    0x233877ABU, 0x24E69595U, 0x26901D7DU, 0x283424DDU, 0x29E12E14U, 0x2B8CBCCDU, 0x2D2FEC00U,
+    0x2EDBE6FFU, 0x30897060U, 0x322BCC78U, 0x33D6BF95U, 0x358637BEU, 0x3727C5ADU, 0x38D1B718U,
+    0x3A83126FU, 0x3C23D70BU, 0x3DCCCCCDU, 0x3F800000U, 0x41200000U, 0x42C80000U, 0x447A0000U,
+    0x461C4000U, 0x47C35000U, 0x49742400U, 0x4B189680U, 0x4CBEBC20U, 0x4E6E6B28U, 0x501502F9U,
+    0x51BA43B8U, 0x5368D4A6U, 0x551184E8U, 0x56B5E621U, 0x58635FAAU, 0x5A0E1BCAU, 0x5BB1A2BDU,
+    0x5D5E0B6CU, 0x5F0AC724U, 0x60AD78ECU, 0x6258D727U, 0x64078679U, 0x65A96817U, 0x6753C21CU,
+    0x69045952U, 0x6AA56FA6U, 0x6C4ECB90U, 0x6E013F3AU, 0x6FA18F08U, 0x7149F2CAU, 0x72FC6F7DU,
+    0x749DC5AEU, 0x7645371AU, 0x77F684E0U, 0x799A130CU, 0x7B4097CFU, 0x7CF0BDC3U, 0x7E96769AU,
+    0x7F800000U,
+};
+
+// Powers of five up to 5^27 fit in 64 bits, so a 24-bit significand times
+// one fits in 128: the common case, every magnitude from 10^-12 up.
+constexpr int kMaxNarrowPowerOfFive = 27;
+
 // What lies below the last integer digit of a scaled value, in units of that
 // digit.
 enum class Remainder { Zero, BelowHalf, Half, AboveHalf };
@@ -82,8 +107,30 @@ bool anyBitBelow(const Wide& w, int n) {
 }
 
 // Step 1 of the digits: mantissa × 2^exponent × 10^t exactly, cut down to an
-// integer, for the t that brings the value into [10^15, 2 × 10^16).
+// integer, for the t that brings the value into [10^15, 10^16).
 Scaled scale(std::uint32_t mantissa, int exponent, int t) {
+  if (t >= 0 && t <= kMaxNarrowPowerOfFive) {
+    const Uint128 product =
+        static_cast<Uint128>(mantissa) * kPowersOfFive[static_cast<std::size_t>(t)].limb[0];
+    const int shift = exponent + t;
+    if (shift >= 0) {
+      assert(shift < 64 && (product >> (64 - shift)) == 0);
+      return {static_cast<std::uint64_t>(product) << shift, Remainder::Zero};
+    }
+    const int cut = -shift;
+    assert(cut < 128);
+    const Uint128 half = static_cast<Uint128>(1) << (cut - 1);
+    const Uint128 rest = product & ((half << 1U) - 1);
+    Remainder kind = Remainder::AboveHalf;
+    if (rest == 0) {
+      kind = Remainder::Zero;
+    } else if (rest < half) {
+      kind = Remainder::BelowHalf;
+    } else if (rest == half) {
+      kind = Remainder::Half;
+    }
+    return {static_cast<std::uint64_t>(product >> cut), kind};
+  }
   if (t >= 0) {
     // mantissa × 5^t × 2^(exponent + t).
     assert(t <= kMaxPowerOfFive);
@@ -98,7 +145,7 @@ Scaled scale(std::uint32_t mantissa, int exponent, int t) {
     assert(carry == 0);
     const int shift = exponent + t;
     if (shift >= 0) {
-      // A whole number below 2 × 10^16: the product is small enough to shift.
+      // A whole number below 10^16: the product is small enough to shift.
       assert(product.limb[1] == 0 && product.limb[2] == 0 && shift < 64);
       return {product.limb[0] << shift, Remainder::Zero};
     }
@@ -134,42 +181,30 @@ bool roundsUp(std::uint64_t whole, Remainder rest) {
   return rest == Remainder::AboveHalf || (rest == Remainder::Half && (whole & 1U) != 0);
 }
 
-// The value as 0.D × 10^P with D a whole number of 1 to 7 digits without
-// trailing zeros.
+// The value as 0.D × 10^P with D the seven digits of a whole number from
+// 10^6 to 10^7 - 1 (trailing zeros included).
 struct Digits {
   std::uint32_t digits;
   int point;
 };
 
-// The value is mantissa × 2^exponent, mantissa > 0.
-Digits sevenDigits(std::uint32_t mantissa, int exponent) {
-  // floor(log10 of the leading power of two); exact over the whole range of
-  // single-precision exponents (-149 .. 127).
+// The magnitude is mantissa × 2^exponent, mantissa > 0; magnitudeBits is its
+// bit pattern.
+Digits sevenDigits(std::uint32_t magnitudeBits, std::uint32_t mantissa, int exponent) {
+  // floor(log10) of the magnitude: floor(log10 2^b) is exact over the single
+  // exponents (-149 .. 127) and at most one below; the table settles it.
   const int log2 = exponent + 31 - std::countl_zero(mantissa);
-  const int log10 = (log2 * 78913) >> 18;
-  const Scaled scaled = scale(mantissa, exponent, 15 - log10);
-  assert(scaled.whole >= kTen15 && scaled.whole < 2 * kTen16);
-
-  // Sixteen leading digits, rounded to nearest.
-  std::uint64_t sixteen = 0;
-  int point = log10 + 1;
-  if (scaled.whole < kTen16) {
-    sixteen = scaled.whole + (roundsUp(scaled.whole, scaled.rest) ? 1 : 0);
-  } else {
-    // Seventeen digits: the last one and the rest decide.
-    const std::uint64_t head = scaled.whole / 10;
-    const std::uint64_t last = scaled.whole % 10;
-    Remainder rest = Remainder::Zero;
-    if (last > 5) {
-      rest = Remainder::AboveHalf;
-    } else if (last == 5) {
-      rest = scaled.rest == Remainder::Zero ? Remainder::Half : Remainder::AboveHalf;
-    } else if (last != 0 || scaled.rest != Remainder::Zero) {
-      rest = Remainder::BelowHalf;
-    }
-    sixteen = head + (roundsUp(head, rest) ? 1 : 0);
-    ++point;
+  int log10 = (log2 * 78913) >> 18;
+  if (magnitudeBits >= kPowerOfTenBits[static_cast<std::size_t>(log10 + 1 - kLowestPowerOfTen)]) {
+    ++log10;
   }
+  const Scaled scaled = scale(mantissa, exponent, 15 - log10);
+  assert(scaled.whole >= kTen15 && scaled.whole < kTen16);
+
+  // Sixteen leading digits, rounded to nearest (a tie to even; no tie can
+  // reach the seventh digit, see the tests).
+  std::uint64_t sixteen = scaled.whole + (roundsUp(scaled.whole, scaled.rest) ? 1 : 0);
+  int point = log10 + 1;
   if (sixteen == kTen16) {
     sixteen = kTen15;
     ++point;
@@ -184,70 +219,80 @@ Digits sevenDigits(std::uint32_t mantissa, int exponent) {
       ++point;
     }
   }
-  while (seven % 10 == 0) {
-    seven /= 10;
-  }
   return {seven, point};
 }
 
-int countDigits(std::uint32_t value) {
-  int n = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++n;
+constexpr std::array<char, 200> makeDigitPairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  return n;
+  return pairs;
 }
 
-// Lays out sign position and body.
+constexpr std::array<char, 200> kDigitPairs = makeDigitPairs();
+
+void writePair(char* to, std::uint32_t pair) {
+  std::memcpy(to, &kDigitPairs[std::size_t{2} * pair], 2);
+}
+
+// Lays out sign position and body. The copies are of a fixed 8 bytes and
+// overwrite what follows, so they compile to single moves; the buffer has
+// room for the longest overrun (position 15).
+static_assert(sizeof(NumberBuffer::text) >= 16, "layout copies up to position 15");
 void layout(bool negative, Digits d, NumberBuffer& out) {
-  char digits[8];
-  const int n = countDigits(d.digits);
-  std::uint32_t rest = d.digits;
-  for (int i = n - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+  // digits[0..6] are D; digits[7..15] are never shown, only copied past.
+  char digits[16] = {};
+  const std::uint32_t high = d.digits / 10'000;  // three digits
+  const std::uint32_t low = d.digits % 10'000;   // four digits
+  digits[0] = static_cast<char>('0' + high / 100);
+  writePair(digits + 1, high % 100);
+  writePair(digits + 3, low / 100);
+  writePair(digits + 5, low % 100);
+  int n = 7;
+  while (digits[n - 1] == '0') {
+    --n;
   }
-  char* p = out.text;
-  *p++ = negative ? '-' : ' ';
+
+  char* const body = out.text + 1;
+  out.text[0] = negative ? '-' : ' ';
   const int point = d.point;
+  int length = 0;
   if (point <= 7 && n - point <= 7) {
     if (point >= n) {
-      std::memcpy(p, digits, static_cast<std::size_t>(n));
-      p += n;
-      for (int i = n; i < point; ++i) {
-        *p++ = '0';
-      }
+      // 1234, 1000000: zeros up to the point, no point.
+      std::memcpy(body, digits, 8);
+      std::memset(body + n, '0', 8);
+      length = point;
     } else if (point > 0) {
-      std::memcpy(p, digits, static_cast<std::size_t>(point));
-      p += point;
-      *p++ = '.';
-      std::memcpy(p, digits + point, static_cast<std::size_t>(n - point));
-      p += n - point;
+      // 123.4568
+      std::memcpy(body, digits, 8);
+      body[point] = '.';
+      std::memcpy(body + point + 1, digits + point, 8);
+      length = n + 1;
     } else {
-      *p++ = '.';
-      for (int i = 0; i < -point; ++i) {
-        *p++ = '0';
-      }
-      std::memcpy(p, digits, static_cast<std::size_t>(n));
-      p += n;
+      // .5, .0000011: -P zeros (at most six) after the point.
+      body[0] = '.';
+      std::memset(body + 1, '0', 8);
+      std::memcpy(body + 1 - point, digits, 8);
+      length = 1 - point + n;
     }
   } else {
-    *p++ = digits[0];
-    if (n > 1) {
-      *p++ = '.';
-      std::memcpy(p, digits + 1, static_cast<std::size_t>(n - 1));
-      p += n - 1;
-    }
+    // 1E+07, 1.234568E+07, 1.5E-07
+    body[0] = digits[0];
+    body[1] = '.';
+    std::memcpy(body + 2, digits + 1, 8);
+    char* e = n > 1 ? body + 1 + n : body + 1;
     const int power = point - 1;
-    *p++ = 'E';
-    *p++ = power >= 0 ? '+' : '-';
     const int magnitude = power >= 0 ? power : -power;
     assert(magnitude < 100);
-    *p++ = static_cast<char>('0' + magnitude / 10);
-    *p++ = static_cast<char>('0' + magnitude % 10);
+    e[0] = 'E';
+    e[1] = power >= 0 ? '+' : '-';
+    writePair(e + 2, static_cast<std::uint32_t>(magnitude));
+    length = static_cast<int>(e + 4 - body);
   }
-  out.length = static_cast<unsigned char>(p - out.text);
+  out.length = static_cast<unsigned char>(1 + length);
   assert(out.length <= 13);
 }
 
@@ -267,7 +312,7 @@ void formatStr(float value, NumberBuffer& out) {
   }
   const std::uint32_t mantissa = biased == 0 ? fraction : (fraction | 0x800000U);
   const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
-  layout(negative, sevenDigits(mantissa, exponent), out);
+  layout(negative, sevenDigits(bits & 0x7FFFFFFFU, mantissa, exponent), out);
 }
 
 std::string strForm(float value) {

@@ -128,11 +128,42 @@ TEST(NumberText, SevenDigitTiesRoundAwayFromZero) {
 }
 
 // Exact ties on the way to sixteen digits, and the narrow case where that
-// stage decides: a value just below a seven-digit half-way point.
+// stage decides: a value less than half a unit of the sixteenth digit below a
+// seven-digit half-way point. No single lies that close (the full sweep
+// counts them), so the rule is shown on digit strings of the reference, which
+// the sweep holds the fast code to.
 TEST(NumberText, SixteenDigitStage) {
-  // 2^-24 = 5.9604644775390625E-08: seventeen digits ending in 5; the tie
-  // to even keeps ...062, which cannot reach the seventh digit either way.
-  expectForms({{0x33800000U, " 5.960464E-08"}});
+  // 2^-24 = 5.9604644775390625E-08: seventeen digits ending in 5, a tie that
+  // cannot reach the seventh digit whichever way it goes.
+  // The single that comes closest from below to a seven-digit half-way
+  // point, 5.2379104999999981...E-06 (an eighth digit 4, then seven nines
+  // and an 8): one nine short of where the sixteen digits would carry.
+  expectForms({{0x33800000U, " 5.960464E-08"}, {0x36AFC14FU, " 5.23791E-06"}});
+
+  struct DigitCase {
+    const char* exact;
+    const char* seven;
+    int point;
+  };
+  for (const DigitCase c : {
+           // Just below the half-way point 1234567.5, by less than half a
+           // unit of the sixteenth digit: up.
+           DigitCase{"12345674999999999", "1234568", 7},
+           DigitCase{"123456749999999995", "1234568", 7},
+           // An exact tie at the seventeenth digit after a 9 goes up (to even).
+           DigitCase{"12345674999999995", "1234568", 7},
+           // Half a unit or more below: down.
+           DigitCase{"12345674999999994", "1234567", 7},
+           DigitCase{"1234567499999999", "1234567", 7},
+           // The carry out of the first digit moves the point.
+           DigitCase{"99999994999999999", "1", 8},
+       }) {
+    // Seven digits in front of the point: 1234567.4999...
+    const int exponent = 7 - static_cast<int>(std::string(c.exact).size());
+    const reference::Rounded r = reference::roundTwice({c.exact, exponent});
+    EXPECT_EQ(r.digits, c.seven) << c.exact;
+    EXPECT_EQ(r.point, c.point) << c.exact;
+  }
 }
 
 // Bit patterns that cover every exponent (subnormals included), both ends of

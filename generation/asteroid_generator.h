@@ -1,0 +1,17 @@
+// The asteroid records of a run: 11 draws per asteroid, two before its record
+// and nine while it is written, each at its line. Asteroids are independent
+// of one another; only the random state carries over. A value beyond the
+// single range raises Overflow.
+#pragma once
+
+#include "control/system_settings.h"
+#include "generation/random_source.h"
+#include "output/record_sink.h"
+
+namespace generation {
+
+// Writes asteroids 1 to asteroidCount (cut down).
+void generateAsteroids(const control::SystemSettings& settings, RandomSource& random,
+                       output::RecordSink& sink);
+
+}  // namespace generation
