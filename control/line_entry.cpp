@@ -1,6 +1,7 @@
 #include "control/line_entry.h"
 
 #include "control/answer_conversion.h"
+#include "control/error_report.h"
 #include "control/line_editor.h"
 
 namespace control {
@@ -12,9 +13,9 @@ namespace {
 void showRefusal(platform::Console& console, AnswerStatus status) {
   console.screen().newLine();
   if (status == AnswerStatus::Overflow) {
-    console.showLine("Overflow");
+    console.showLine(messageText(static_cast<int>(ErrorCode::Overflow)));
   } else if (status == AnswerStatus::TypeMismatch) {
-    console.showLine("Type mismatch");
+    console.showLine(messageText(static_cast<int>(ErrorCode::TypeMismatch)));
   }
   console.showLine("Redo from start");
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "generation/body_record.h"
 #include "generation/count_loop.h"
 #include "generation/extended.h"
 #include "generation/record_parts.h"
@@ -10,46 +11,13 @@ namespace generation {
 
 namespace {
 
-struct Moon {
-  float sizeDivisor;
-  float radius;
-  float period;
-  float eccentricity;
-  float inclination;
-  float ascendingNode;
-  float longOfPericenter;
-  float meanLongitude;
-  float rotationPeriod;
-  float obliquity;
-  float rotationOffset;
-  float albedo;
-};
-
 void writeMoon(output::RecordSink& sink, std::string_view moonName, std::string_view parentPath,
-               const Moon& moon, float moonSemiMajorAxis) {
+               const BodyValues& moon) {
   sink.printLine({"#########"});
   sink.printLine({"# MOONS #"});
   sink.printLine({"#########"});
   sink.writeLine(moonName, parentPath);
-  sink.printLine({"{"});
-  sink.printLine({"     Texture *", "moon.jpg", "*"});
-  sink.printLine({"     Color [ 0.85 0.85 1.0 ]"});
-  sink.printLine({"     Radius"}, moon.radius);
-  sink.printLine({"     EllipticalOrbit"});
-  sink.printLine({"     {      "});
-  sink.printLine({"     Period"}, moon.period);
-  sink.printLine({"     SemiMajorAxis"}, moonSemiMajorAxis);
-  sink.printLine({"     Eccentricity"}, moon.eccentricity);
-  sink.printLine({"     Inclination"}, moon.inclination);
-  sink.printLine({"     AscendingNode"}, moon.ascendingNode);
-  sink.printLine({"     LongOfPericenter"}, moon.longOfPericenter);
-  sink.printLine({"     MeanLongitude"}, moon.meanLongitude);
-  sink.printLine({"     }"});
-  sink.printLine({"     RotationPeriod"}, moon.rotationPeriod);
-  sink.printLine({"     Obliquity"}, moon.obliquity);
-  sink.printLine({"     RotationOffset"}, moon.rotationOffset);
-  sink.printLine({"     Albedo"}, moon.albedo);
-  sink.printLine({"     }"});
+  writeBody(sink, {"moon.jpg", "", "     AscendingNode"}, moon);
   sink.printLine({"#   MOON MOON MOON MOON"});
   sink.printLine({"#--------------------------------"});
   sink.printLine({""});
@@ -72,9 +40,9 @@ void generateMoons(const control::SystemSettings& settings, RandomSource& random
   forEachCount(moonCount, [&](float moonIndex) {
     formName(moonName, namePrefix, moonIndex);
 
-    Moon moon{};
-    moon.sizeDivisor = store(floorOf(nextDraw(random) * 20) + 1);
-    moon.radius = store(floorOf(nextDraw(random) * 10000 / moon.sizeDivisor) + 10);
+    BodyValues moon{};
+    const float sizeDivisor = store(floorOf(nextDraw(random) * 20) + 1);
+    moon.radius = store(floorOf(nextDraw(random) * 10000 / sizeDivisor) + 10);
     moon.period = store(nextDraw(random) * 2);
     moonSemiMajorAxis = store(moonSemiMajorAxis + (nextDraw(random) * 80000 + 10000));
     moon.eccentricity = store(nextDraw(random) * settings.planetMaxEccentricity / 2);
@@ -87,7 +55,8 @@ void generateMoons(const control::SystemSettings& settings, RandomSource& random
     moon.rotationOffset = store(nextDraw(random) * 360);
     moon.albedo = store(nextDraw(random) * kTenth);
 
-    writeMoon(sink, moonName, parentPath, moon, moonSemiMajorAxis);
+    moon.semiMajorAxis = moonSemiMajorAxis;
+    writeMoon(sink, moonName, parentPath, moon);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "generation/body_record.h"
 #include "generation/count_loop.h"
 #include "generation/extended.h"
 #include "generation/moon_generator.h"
@@ -11,20 +12,6 @@ namespace generation {
 
 namespace {
 
-struct Planet {
-  float sizeDivisor;
-  float radius;
-  float eccentricity;
-  float inclination;
-  float ascendingNode;
-  float longOfPericenter;
-  float meanLongitude;
-  float rotationPeriod;
-  float obliquity;
-  float rotationOffset;
-  float albedo;
-};
-
 // The running values carry from one planet to the next; the record shows
 // them after this planet's growth.
 struct Orbit {
@@ -33,30 +20,12 @@ struct Orbit {
 };
 
 void writePlanet(output::RecordSink& sink, std::string_view planetName, std::string_view starName,
-                 std::string_view textureNumber, const Planet& planet, const Orbit& orbit) {
+                 std::string_view textureNumber, const BodyValues& planet) {
   sink.printLine({"###########"});
   sink.printLine({"# PLANETS #"});
   sink.printLine({"###########"});
   sink.writeLine(planetName, starName);
-  sink.printLine({"{"});
-  sink.printLine({"     Texture *", textureNumber, ".jpg", "*"});
-  sink.printLine({"     Color [ 0.85 0.85 1.0 ]"});
-  sink.printLine({"     Radius"}, planet.radius);
-  sink.printLine({"     EllipticalOrbit"});
-  sink.printLine({"     {      "});
-  sink.printLine({"     Period"}, orbit.runningPeriod);
-  sink.printLine({"     SemiMajorAxis"}, orbit.runningSemiMajorAxis);
-  sink.printLine({"     Eccentricity"}, planet.eccentricity);
-  sink.printLine({"     Inclination"}, planet.inclination);
-  sink.printLine({"     AscendingNode "}, planet.ascendingNode);
-  sink.printLine({"     LongOfPericenter"}, planet.longOfPericenter);
-  sink.printLine({"     MeanLongitude"}, planet.meanLongitude);
-  sink.printLine({"     }"});
-  sink.printLine({"     RotationPeriod"}, planet.rotationPeriod);
-  sink.printLine({"     Obliquity"}, planet.obliquity);
-  sink.printLine({"     RotationOffset"}, planet.rotationOffset);
-  sink.printLine({"     Albedo"}, planet.albedo);
-  sink.printLine({"     }"});
+  writeBody(sink, {textureNumber, ".jpg", "     AscendingNode "}, planet);
   sink.printLine({"#--------------------------------"});
 }
 
@@ -71,12 +40,12 @@ void generatePlanets(const control::SystemSettings& s, RandomSource& random,
   forEachCount(s.planetCount, [&](float planetIndex) {
     formName(planetName, s.planetPrefix, planetIndex);
 
-    Planet planet{};
+    BodyValues planet{};
     output::formatStr(store(floorOf(nextDraw(random) * 28) + 1), textureNumber);
-    planet.sizeDivisor = store(floorOf(nextDraw(random) * 20) + 1);
-    planet.radius = store(nextDraw(random) * (Extended{s.planetMaxSize} - s.planetMinSize) /
-                              planet.sizeDivisor +
-                          s.planetMinSize);
+    const float sizeDivisor = store(floorOf(nextDraw(random) * 20) + 1);
+    planet.radius =
+        store(nextDraw(random) * (Extended{s.planetMaxSize} - s.planetMinSize) / sizeDivisor +
+              s.planetMinSize);
     orbit.runningPeriod =
         store(orbit.runningPeriod + nextDraw(random) * kPeriodGrowth * Extended{0.5L});
     orbit.runningSemiMajorAxis =
@@ -93,8 +62,10 @@ void generatePlanets(const control::SystemSettings& s, RandomSource& random,
     planet.rotationOffset = store(nextDraw(random) * 360);
     planet.albedo = store(nextDraw(random) * kTenth);
 
+    planet.period = orbit.runningPeriod;
+    planet.semiMajorAxis = orbit.runningSemiMajorAxis;
     writePlanet(sink, planetName, s.starName,
-                std::string_view{textureNumber.text, textureNumber.length}, planet, orbit);
+                std::string_view{textureNumber.text, textureNumber.length}, planet);
 
     const float moonCount =
         store(floorOf(nextDraw(random) * (Extended{s.moonMax} - s.moonMin)) + s.moonMin);

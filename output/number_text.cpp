@@ -158,10 +158,7 @@ Scaled scale(std::uint32_t mantissa, int exponent, int t) {
   const int shift = exponent + t;
   assert(shift >= 0 && shift < 104);
   const Uint128 numerator = static_cast<Uint128>(mantissa) << shift;
-  std::uint64_t divisor = 1;
-  for (int i = 0; i < -t; ++i) {
-    divisor *= 5;
-  }
+  const std::uint64_t divisor = kPowersOfFive[static_cast<std::size_t>(-t)].limb[0];
   const auto whole = static_cast<std::uint64_t>(numerator / divisor);
   const auto rest = static_cast<std::uint64_t>(numerator % divisor);
   const Uint128 twice = static_cast<Uint128>(rest) * 2U;
@@ -191,8 +188,9 @@ struct Digits {
 // The magnitude is mantissa × 2^exponent, mantissa > 0; magnitudeBits is its
 // bit pattern.
 Digits sevenDigits(std::uint32_t magnitudeBits, std::uint32_t mantissa, int exponent) {
-  // floor(log10) of the magnitude: floor(log10 2^b) is exact over the single
-  // exponents (-149 .. 127) and at most one below; the table settles it.
+  // floor(log10) of the magnitude. With 2^b its leading power of two, the
+  // shift formula gives floor(log10 2^b) exactly for every b from -149 to 127;
+  // the magnitude's own is that or one more, which the table settles.
   const int log2 = exponent + 31 - std::countl_zero(mantissa);
   int log10 = (log2 * 78913) >> 18;
   if (magnitudeBits >= kPowerOfTenBits[static_cast<std::size_t>(log10 + 1 - kLowestPowerOfTen)]) {
@@ -201,8 +199,9 @@ Digits sevenDigits(std::uint32_t magnitudeBits, std::uint32_t mantissa, int expo
   const Scaled scaled = scale(mantissa, exponent, 15 - log10);
   assert(scaled.whole >= kTen15 && scaled.whole < kTen16);
 
-  // Sixteen leading digits, rounded to nearest (a tie to even; no tie can
-  // reach the seventh digit, see the tests).
+  // Sixteen leading digits, rounded to nearest, an exact tie to even. Which
+  // way a tie goes could reach the seventh digit only after an eighth digit 4
+  // and eight 9s, and there the odd 9 goes up under either rule.
   std::uint64_t sixteen = scaled.whole + (roundsUp(scaled.whole, scaled.rest) ? 1 : 0);
   int point = log10 + 1;
   if (sixteen == kTen16) {

@@ -135,10 +135,14 @@ TEST(NumberText, SevenDigitTiesRoundAwayFromZero) {
 TEST(NumberText, SixteenDigitStage) {
   // 2^-24 = 5.9604644775390625E-08: seventeen digits ending in 5, a tie that
   // cannot reach the seventh digit whichever way it goes.
-  // The single that comes closest from below to a seven-digit half-way
-  // point, 5.2379104999999981...E-06 (an eighth digit 4, then seven nines
-  // and an 8): one nine short of where the sixteen digits would carry.
-  expectForms({{0x33800000U, " 5.960464E-08"}, {0x36AFC14FU, " 5.23791E-06"}});
+  // The singles that come closest from below to a seven-digit half-way
+  // point: an eighth digit 4, then seven nines, one nine short of where the
+  // sixteen digits would carry into the eighth.
+  expectForms({
+      {0x33800000U, " 5.960464E-08"},
+      {0x36AFC14FU, " 5.23791E-06"},   // 5.2379104999999981...E-06
+      {0x651F8DB3U, " 4.709188E+22"},  // 47091884999999964053504
+  });
 
   struct DigitCase {
     const char* exact;

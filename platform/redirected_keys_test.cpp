@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pipe_test_support.h"
+
 namespace platform {
 namespace {
 
@@ -55,27 +57,10 @@ TEST(RedirectedKeyDecoder, CarriageReturnCarriesAcrossCalls) {
       (std::vector<Key>{Key::character('S'), Key::character('o'), Key::character('l'), kEnter}));
 }
 
-class RedirectedKeysPipe : public testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(::pipe2(fds_, O_CLOEXEC), 0); }
-  void TearDown() override {
-    ::close(fds_[0]);
-    if (fds_[1] >= 0) {
-      ::close(fds_[1]);
-    }
-  }
-  void send(const std::string& bytes) {
-    ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  void closeWriter() {
-    ::close(fds_[1]);
-    fds_[1] = -1;
-  }
-  int fds_[2] = {-1, -1};
-};
+using RedirectedKeysPipe = PipeTest;
 
 TEST_F(RedirectedKeysPipe, PairAcrossReadsAndEndOfInput) {
-  RedirectedKeys keys(fds_[0]);
+  RedirectedKeys keys(readEnd());
   // The CR arrives in one read, its LF in the next: still one Enter.
   send("2\r");
   EXPECT_EQ(keys.poll(), Key::character('2'));
@@ -91,7 +76,7 @@ TEST_F(RedirectedKeysPipe, PairAcrossReadsAndEndOfInput) {
 }
 
 TEST_F(RedirectedKeysPipe, LongInputCrossesBlocks) {
-  RedirectedKeys keys(fds_[0]);
+  RedirectedKeys keys(readEnd());
   std::string bytes(10000, 'x');
   bytes[4095] = '\r';
   bytes[4096] = '\n';

@@ -1,41 +1,28 @@
 #include "platform/signals.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
+
+#include "platform/wake_pipe.h"
 
 namespace platform {
 namespace {
 
 volatile std::sig_atomic_t recordedSignal = 0;
-int wakePipe[2] = {-1, -1};
+WakePipe wakePipe;
 
 void recordSignal(int signal) {
-  const int savedErrno = errno;
   if (recordedSignal == 0) {
     recordedSignal = signal;
   }
-  if (wakePipe[1] >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
-  }
-  errno = savedErrno;
+  wakePipe.poke();
 }
 
 }  // namespace
 
 void installSignalRecorders() {
-  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wakePipe[0] = wakePipe[1] = -1;
-  }
-  struct sigaction action {};
-  action.sa_handler = recordSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  wakePipe.open();
+  installRecorder(SIGTERM, recordSignal);
+  installRecorder(SIGHUP, recordSignal);
 }
 
 int pendingSignal() {
@@ -49,7 +36,7 @@ void checkSignals() {
 }
 
 int signalWakeDescriptor() {
-  return wakePipe[0];
+  return wakePipe.readDescriptor();
 }
 
 }  // namespace platform

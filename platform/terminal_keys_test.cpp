@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string>
 
+#include "platform/pipe_test_support.h"
 #include "platform/resize_signal.h"
 #include "platform/signals.h"
 
@@ -14,22 +15,11 @@ namespace platform {
 namespace {
 
 // The key reader on a pipe in place of the terminal.
-class TerminalKeysPipe : public testing::Test {
+class TerminalKeysPipe : public PipeTest {
  protected:
-  void SetUp() override { ASSERT_EQ(::pipe2(fds_, O_CLOEXEC), 0); }
-  void TearDown() override {
-    ::close(fds_[0]);
-    if (fds_[1] >= 0) {
-      ::close(fds_[1]);
-    }
-  }
-  void send(const std::string& bytes) {
-    ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
   TerminalKeys keys(std::function<void()> onResize = {}) {
-    return {fds_[0], KeyDecoder({{"\x1bOD", Key::scan(scan::kLeft)}}), std::move(onResize)};
+    return {readEnd(), KeyDecoder({{"\x1bOD", Key::scan(scan::kLeft)}}), std::move(onResize)};
   }
-  int fds_[2] = {-1, -1};
 };
 
 TEST_F(TerminalKeysPipe, EscapeAloneAfterTheDelayAndSequences) {
@@ -52,8 +42,7 @@ TEST_F(TerminalKeysPipe, DiscardDropsAPartSequence) {
 TEST_F(TerminalKeysPipe, HangUpEndsAsSighupAfterTheKeysRead) {
   TerminalKeys source = keys();
   send("z\x1b");
-  ::close(fds_[1]);
-  fds_[1] = -1;
+  closeWriter();
   EXPECT_EQ(source.wait(), Key::character('z'));
   EXPECT_EQ(source.wait(), Key::character(chars::kEscape));
   for (int attempt = 0; attempt < 2; ++attempt) {
