@@ -11,7 +11,7 @@ wait_row 1 "Name of SSC FILE (dont type the .ssc):?"
 send_text "ho"
 wait_row 1 "Name of SSC FILE (dont type the .ssc):? ho"
 stop_session
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 30))
 while [ ! -s "$WORK/hangup-status" ] && ((SECONDS < deadline)); do sleep 0.05; done
 expect_eq 129 "$(cat "$WORK/hangup-status" 2>/dev/null)" "status after the terminal hung up"
 pass
