@@ -4,7 +4,10 @@
 # takes the hang-up for the end of its input.
 . "$(dirname "$0")/lib.sh"
 
-start_session sh -c 'trap "" HUP; "$0"; echo $? >hangup-status' "$VORNHELM"
+# No leak check at exit here: after a hang-up LeakSanitizer's tracer can
+# deadlock with the process it stops, which then spins for ever.
+start_session env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+  sh -c 'trap "" HUP; "$0"; echo $? >hangup-status' "$VORNHELM"
 wait_row 4 "4 - Exit Program"
 send 1
 wait_row 1 "Name of SSC FILE (dont type the .ssc):?"
