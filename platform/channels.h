@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ class Channels {
  public:
   static constexpr int kChannelCount = 2;
   static constexpr std::size_t kBlockSize = 512;
+  // Ends the text of a file being read, and marks where appending starts.
+  static constexpr char kCtrlZ = 0x1A;
 
   // Names are resolved against `directory` (absolute, as the host gives it);
   // without one, against the process's current directory when a file opens.
@@ -57,10 +60,41 @@ class Channels {
   }
 
   // True when no further line can be read: no byte left, or Ctrl-Z next.
-  [[nodiscard]] bool endOfFile(int channel);
+  [[nodiscard]] bool endOfFile(int channel) {
+    Slot& slot = slotOf(channel);
+    assert(slot.mode == Mode::Input);
+    if (!slot.atTextEnd && slot.next < slot.used && slot.buffer[slot.next] != kCtrlZ) {
+      return false;
+    }
+    return endOfFileSlow(slot);
+  }
   // The next line without its line end, into `line` (its old text is
   // replaced). At end of file: "Input past end of file".
   void readLine(int channel, std::string& line);
+  // The same line without a copy where it can be had: when it ends in a CR
+  // inside the block already read and holds no LF, NUL or Ctrl-Z, the view
+  // points into the block; otherwise the line goes into `spill` and the view
+  // to that. Either holds until the channel is used again.
+  [[nodiscard]] std::string_view readLineInPlace(int channel, std::string& spill) {
+    Slot& slot = slotOf(channel);
+    if (!slot.atTextEnd) {
+      const char* const begin = slot.buffer.data() + slot.next;
+      const char* const last = slot.buffer.data() + slot.used;
+      const char* end = begin;
+      // Only bytes up to Ctrl-Z can end a line or leave it.
+      while (end != last && (static_cast<unsigned char>(*end) > kCtrlZ || isPlainLowByte(*end))) {
+        ++end;
+      }
+      // The byte after the CR must be in the block too, to see whether it is
+      // the CR's LF without reading on.
+      if (end != last && *end == '\r' && end + 1 != last) {
+        slot.next = static_cast<std::size_t>(end - slot.buffer.data()) + (end[1] == '\n' ? 2 : 1);
+        return {begin, static_cast<std::size_t>(end - begin)};
+      }
+    }
+    readLine(channel, spill);
+    return spill;
+  }
 
   // Writes out the buffer and releases the channel; a closed channel is
   // left as it is.
@@ -73,6 +107,11 @@ class Channels {
   [[nodiscard]] const std::string& directory() const { return directory_; }
 
  private:
+  // A byte below Ctrl-Z that is just text in a line.
+  static constexpr bool isPlainLowByte(char c) {
+    return c != '\r' && c != '\n' && c != '\0' && c != kCtrlZ;
+  }
+
   enum class Mode : unsigned char { Closed, Append, Input };
   struct Slot {
     int descriptor = -1;
@@ -95,6 +134,7 @@ class Channels {
   [[noreturn]] static void failWrite(Slot& slot, int error);
   // Input: makes a byte available; false at the end of the file.
   bool fill(Slot& slot);
+  bool endOfFileSlow(Slot& slot);
   static void release(Slot& slot) noexcept;
 
   std::string directory_;
