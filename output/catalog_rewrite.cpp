@@ -1,7 +1,37 @@
 #include "output/catalog_rewrite.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace output {
 namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The first of "(", "*", "," and "." from `at` on, or `last`: the three the
+// conversion looks at in a line not ending in "*" share their bits but two
+// with "(", so eight bytes at a time cost one test.
+const char* nextMark(const char* at, const char* last) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (last - at >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t folded = (word & (kOnes * 0xF9)) ^ (kOnes * 0x28);
+      // The lowest flag marks the first byte that folded to zero.
+      const std::uint64_t flags = (folded - kOnes) & ~folded & kHighBits;
+      if (flags != 0) {
+        return at + std::countr_zero(flags) / 8;
+      }
+      at += 8;
+    }
+  }
+  while (at != last && (static_cast<unsigned char>(*at) & 0xF9) != 0x28) {
+    ++at;
+  }
+  return at;
+}
 
 // The conversion as runs of unchanged bytes between the few bytes it alters,
 // each run handed to `append` whole: a blank followed by "." gives " 0"; any
@@ -10,32 +40,46 @@ namespace {
 // the equivalence with the step-by-step form covers what the catalog gets.
 template <typename Append>
 void convertRuns(std::string_view workLine, Append&& append) {
-  const bool endsInStar = !workLine.empty() && workLine.back() == '*';
   const char* const begin = workLine.data();
-  const std::size_t length = workLine.size();
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = begin[i];
-    if (c != ' ' && c != ',' && c != '*') {
-      continue;
-    }
-    if (c == ' ') {
-      if (i + 1 < length && begin[i + 1] == '.') {
-        // The blank stays in the run; the zero follows it.
-        append(std::string_view(begin + runStart, i + 1 - runStart));
-        append(std::string_view("0", 1));
-        runStart = i + 1;
-      } else if (endsInStar) {
-        append(std::string_view(begin + runStart, i - runStart));
-        runStart = i + 1;
+  const char* const last = begin + workLine.size();
+  const char* run = begin;
+  const auto appendRun = [&append, &run](const char* end) {
+    append(std::string_view(run, static_cast<std::size_t>(end - run)));
+  };
+  if (workLine.empty() || workLine.back() != '*') {
+    // Blanks stay, so only the bytes nextMark finds can change anything.
+    for (const char* at = nextMark(begin, last); at != last; at = nextMark(at + 1, last)) {
+      const char c = *at;
+      if (c == '.') {
+        if (at != begin && at[-1] == ' ') {
+          appendRun(at);
+          append(std::string_view("0", 1));
+          run = at;
+        }
+      } else if (c != '(') {
+        appendRun(at);
+        append(c == ',' ? std::string_view(" ", 1) : std::string_view("\"", 1));
+        run = at + 1;
       }
-      continue;
     }
-    append(std::string_view(begin + runStart, i - runStart));
-    append(c == ',' ? std::string_view(" ", 1) : std::string_view("\"", 1));
-    runStart = i + 1;
+    appendRun(last);
+    return;
   }
-  append(std::string_view(begin + runStart, length - runStart));
+  for (const char* at = begin; at != last; ++at) {
+    const char c = *at;
+    if (c == ' ') {
+      appendRun(at);
+      if (at + 1 != last && at[1] == '.') {
+        append(std::string_view(" 0", 2));
+      }
+      run = at + 1;
+    } else if (c == ',' || c == '*') {
+      appendRun(at);
+      append(c == ',' ? std::string_view(" ", 1) : std::string_view("\"", 1));
+      run = at + 1;
+    }
+  }
+  appendRun(last);
 }
 
 }  // namespace

@@ -77,16 +77,6 @@ Channels::~Channels() {
   closeAll();
 }
 
-Channels::Slot& Channels::slotOf(int channel) {
-  assert(channel >= 1 && channel <= kChannelCount);
-  return slots_[static_cast<std::size_t>(channel - 1)];
-}
-
-const Channels::Slot& Channels::slotOf(int channel) const {
-  assert(channel >= 1 && channel <= kChannelCount);
-  return slots_[static_cast<std::size_t>(channel - 1)];
-}
-
 bool Channels::isOpen(int channel) const {
   return slotOf(channel).mode != Mode::Closed;
 }

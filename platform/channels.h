@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -80,10 +83,9 @@ class Channels {
     if (!slot.atTextEnd) {
       const char* const begin = slot.buffer.data() + slot.next;
       const char* const last = slot.buffer.data() + slot.used;
-      const char* end = begin;
-      // Only bytes up to Ctrl-Z can end a line or leave it.
-      while (end != last && (static_cast<unsigned char>(*end) > kCtrlZ || isPlainLowByte(*end))) {
-        ++end;
+      const char* end = firstLowByte(begin, last);
+      while (end != last && isPlainLowByte(*end)) {
+        end = firstLowByte(end + 1, last);
       }
       // The byte after the CR must be in the block too, to see whether it is
       // the CR's LF without reading on.
@@ -107,7 +109,29 @@ class Channels {
   [[nodiscard]] const std::string& directory() const { return directory_; }
 
  private:
-  // A byte below Ctrl-Z that is just text in a line.
+  // The first byte up to Ctrl-Z from `at` on, or `last`: only those can end a
+  // line or leave it. Eight bytes at a time where the byte order allows.
+  static const char* firstLowByte(const char* at, const char* last) {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t ones = 0x0101010101010101;
+      constexpr std::uint64_t highBits = 0x8080808080808080;
+      while (last - at >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        // The lowest flag marks the first byte below kCtrlZ + 1.
+        const std::uint64_t flags = (word - ones * (kCtrlZ + 1)) & ~word & highBits;
+        if (flags != 0) {
+          return at + std::countr_zero(flags) / 8;
+        }
+        at += 8;
+      }
+    }
+    while (at != last && static_cast<unsigned char>(*at) > kCtrlZ) {
+      ++at;
+    }
+    return at;
+  }
+  // A byte up to Ctrl-Z that is just text in a line.
   static constexpr bool isPlainLowByte(char c) {
     return c != '\r' && c != '\n' && c != '\0' && c != kCtrlZ;
   }
@@ -123,8 +147,14 @@ class Channels {
   };
 
   [[nodiscard]] std::string hostPath(std::string_view typedName) const;
-  Slot& slotOf(int channel);
-  [[nodiscard]] const Slot& slotOf(int channel) const;
+  Slot& slotOf(int channel) {
+    assert(channel >= 1 && channel <= kChannelCount);
+    return slots_[static_cast<std::size_t>(channel - 1)];
+  }
+  [[nodiscard]] const Slot& slotOf(int channel) const {
+    assert(channel >= 1 && channel <= kChannelCount);
+    return slots_[static_cast<std::size_t>(channel - 1)];
+  }
   void writeSlow(Slot& slot, std::string_view bytes);
   void writeBlock(Slot& slot);
   // Hands the buffer to the system; false (with errno, or 0 for a short

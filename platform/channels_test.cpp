@@ -81,6 +81,11 @@ TEST(Channels, LineReadingRules) {
        "abc",
        {}},
       {"a\r\x1a\n", {"a"}},
+      // Other control bytes are text, on either side of Ctrl-Z's code.
+      {"tab\there\x01\x19\x1b\x1f"
+       "0123456789\r\n",
+       {"tab\there\x01\x19\x1b\x1f"
+        "0123456789"}},
       // End of file in the middle of a line ends it.
       {"a\r\nlast", {"a", "last"}},
   };
