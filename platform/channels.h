@@ -43,7 +43,7 @@ class Channels {
   void write(int channel, std::string_view bytes) {
     Slot& slot = slotOf(channel);
     if (bytes.size() <= kBlockSize - slot.used) {
-      std::copy(bytes.begin(), bytes.end(), slot.buffer.data() + slot.used);
+      copyInto(slot.buffer.data() + slot.used, bytes);
       slot.used += bytes.size();
     } else {
       writeSlow(slot, bytes);
@@ -109,6 +109,33 @@ class Channels {
   [[nodiscard]] const std::string& directory() const { return directory_; }
 
  private:
+  // Most pieces are a few bytes: copied here with at most two moves each,
+  // the longer ones by the library.
+  static void copyInto(char* to, std::string_view bytes) {
+    const char* const from = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size > 16) {
+      std::memcpy(to, from, size);
+    } else if (size >= 8) {
+      std::uint64_t head = 0;
+      std::uint64_t tail = 0;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + size - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4) {
+      std::uint32_t head = 0;
+      std::uint32_t tail = 0;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + size - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + size - 4, &tail, 4);
+    } else {
+      for (std::size_t i = 0; i < size; ++i) {
+        to[i] = from[i];
+      }
+    }
+  }
   // The first byte up to Ctrl-Z from `at` on, or `last`: only those can end a
   // line or leave it. Eight bytes at a time where the byte order allows.
   static const char* firstLowByte(const char* at, const char* last) {

@@ -215,6 +215,25 @@ TEST(Channels, BuffersUntilABlockIsFullAndABytePushesIt) {
   channels.close(1);  // a closed channel stays closed
 }
 
+TEST(Channels, PiecesOfEveryShortLengthArriveWhole) {
+  const TemporaryFolder folder;
+  Channels channels(folder.path());
+  channels.openAppend(1, "mysys.txt");
+  std::string expected;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string piece;
+      for (std::size_t i = 0; i < length; ++i) {
+        piece.push_back(static_cast<char>('A' + (length + i) % 26));
+      }
+      channels.write(1, piece);
+      expected += piece;
+    }
+  }
+  channels.close(1);
+  EXPECT_EQ(folder.read("mysys.txt"), expected);
+}
+
 TEST(Channels, CloseAllWritesOutEveryOpenChannel) {
   const TemporaryFolder folder;
   folder.put("mysys.txt", "one\r\n");
