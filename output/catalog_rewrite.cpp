@@ -1,33 +1,91 @@
 #include "output/catalog_rewrite.h"
 
-namespace output {
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
-void convertLine(std::string_view workLine, std::string& outputLine) {
-  // Per character: a blank followed by "." gives " 0"; any other blank
-  // vanishes when the line ends in "*"; "," gives a blank; "*" gives '"'.
-  const bool endsInStar = !workLine.empty() && workLine.back() == '*';
-  const std::size_t length = workLine.size();
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = workLine[i];
-    switch (c) {
-      case ' ':
-        if (i + 1 < length && workLine[i + 1] == '.') {
-          outputLine.append(" 0", 2);
-        } else if (!endsInStar) {
-          outputLine.push_back(' ');
-        }
-        break;
-      case ',':
-        outputLine.push_back(' ');
-        break;
-      case '*':
-        outputLine.push_back('"');
-        break;
-      default:
-        outputLine.push_back(c);
-        break;
+namespace output {
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The first of "(", "*", "," and "." from `at` on, or `last`: the three the
+// conversion looks at in a line not ending in "*" share their bits but two
+// with "(", so eight bytes at a time cost one test.
+const char* nextMark(const char* at, const char* last) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (last - at >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t folded = (word & (kOnes * 0xF9)) ^ (kOnes * 0x28);
+      // The lowest flag marks the first byte that folded to zero.
+      const std::uint64_t flags = (folded - kOnes) & ~folded & kHighBits;
+      if (flags != 0) {
+        return at + std::countr_zero(flags) / 8;
+      }
+      at += 8;
     }
   }
+  while (at != last && (static_cast<unsigned char>(*at) & 0xF9) != 0x28) {
+    ++at;
+  }
+  return at;
+}
+
+// The conversion as runs of unchanged bytes between the few bytes it alters,
+// each run handed to `append` whole: a blank followed by "." gives " 0"; any
+// other blank vanishes when the line ends in "*"; "," gives a blank; "*"
+// gives '"'. Both the test-facing convertLine and the rewrite pass use it, so
+// the equivalence with the step-by-step form covers what the catalog gets.
+template <typename Append>
+void convertRuns(std::string_view workLine, Append&& append) {
+  const char* const begin = workLine.data();
+  const char* const last = begin + workLine.size();
+  const char* run = begin;
+  const auto appendRun = [&append, &run](const char* end) {
+    append(std::string_view(run, static_cast<std::size_t>(end - run)));
+  };
+  if (workLine.empty() || workLine.back() != '*') {
+    // Blanks stay, so only the bytes nextMark finds can change anything.
+    for (const char* at = nextMark(begin, last); at != last; at = nextMark(at + 1, last)) {
+      const char c = *at;
+      if (c == '.') {
+        if (at != begin && at[-1] == ' ') {
+          appendRun(at);
+          append(std::string_view("0", 1));
+          run = at;
+        }
+      } else if (c != '(') {
+        appendRun(at);
+        append(c == ',' ? std::string_view(" ", 1) : std::string_view("\"", 1));
+        run = at + 1;
+      }
+    }
+    appendRun(last);
+    return;
+  }
+  for (const char* at = begin; at != last; ++at) {
+    const char c = *at;
+    if (c == ' ') {
+      appendRun(at);
+      if (at + 1 != last && at[1] == '.') {
+        append(std::string_view(" 0", 2));
+      }
+      run = at + 1;
+    } else if (c == ',' || c == '*') {
+      appendRun(at);
+      append(c == ',' ? std::string_view(" ", 1) : std::string_view("\"", 1));
+      run = at + 1;
+    }
+  }
+  appendRun(last);
+}
+
+}  // namespace
+
+void convertLine(std::string_view workLine, std::string& outputLine) {
+  convertRuns(workLine, [&outputLine](std::string_view run) { outputLine.append(run); });
 }
 
 void rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
@@ -38,13 +96,14 @@ void rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
   catalogFileName.append(".ssc");
   channels.openAppend(kCatalogChannel, catalogFileName);
 
-  std::string workLine;
-  std::string outputLine;
+  // Each line is converted straight from the work channel's block into the
+  // catalog channel's, without a copy of its own on the way.
+  std::string spill;
   while (!channels.endOfFile(kWorkChannel)) {
-    channels.readLine(kWorkChannel, workLine);
-    convertLine(workLine, outputLine);
-    channels.printLine(kCatalogChannel, outputLine);
-    outputLine.clear();
+    const std::string_view workLine = channels.readLineInPlace(kWorkChannel, spill);
+    convertRuns(workLine,
+                [&channels](std::string_view run) { channels.write(kCatalogChannel, run); });
+    channels.write(kCatalogChannel, std::string_view("\r\n", 2));
   }
 
   channels.close(kCatalogChannel);

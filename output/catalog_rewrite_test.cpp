@@ -79,11 +79,13 @@ TEST(CatalogRewrite, OnePassEqualsTheStepByStepConversion) {
   for (const ConversionCase& c : kEdges) {
     EXPECT_EQ(converted(c.work), convertStepByStep(c.work)) << c.work;
   }
-  // Lines over the characters the steps look at, and two they leave alone.
+  // Lines over the characters the steps look at, and some they leave alone
+  // ("(" shares all but two bits with "*", "," and "."; a byte above 127 and
+  // one below 32), long enough to be scanned eight bytes at a time.
   std::mt19937 draw(20261222);
-  const std::string alphabet = " .,*\"a";
+  const std::string alphabet = " .,*\"a(\xaa\x01";
   for (int i = 0; i < 20000; ++i) {
-    std::string line(draw() % 12, ' ');
+    std::string line(draw() % 40, ' ');
     for (char& c : line) {
       c = alphabet[draw() % alphabet.size()];
     }

@@ -19,7 +19,7 @@ namespace {
 
 using control::ErrorCode;
 
-constexpr char kCtrlZ = 0x1A;
+constexpr char kCtrlZ = Channels::kCtrlZ;
 // Appending starts at the first Ctrl-Z within this many bytes of the end.
 constexpr off_t kCtrlZWindow = 128;
 
@@ -65,10 +65,6 @@ off_t appendPosition(int descriptor) {
   return position;
 }
 
-bool isLineByte(char c) {
-  return c != '\r' && c != '\n' && c != '\0' && c != kCtrlZ;
-}
-
 }  // namespace
 
 Channels::Channels(std::string directory) : directory_(std::move(directory)) {}
@@ -79,16 +75,6 @@ std::string Channels::hostPath(std::string_view typedName) const {
 
 Channels::~Channels() {
   closeAll();
-}
-
-Channels::Slot& Channels::slotOf(int channel) {
-  assert(channel >= 1 && channel <= kChannelCount);
-  return slots_[static_cast<std::size_t>(channel - 1)];
-}
-
-const Channels::Slot& Channels::slotOf(int channel) const {
-  assert(channel >= 1 && channel <= kChannelCount);
-  return slots_[static_cast<std::size_t>(channel - 1)];
 }
 
 bool Channels::isOpen(int channel) const {
@@ -218,8 +204,7 @@ bool Channels::fill(Slot& slot) {
   }
 }
 
-bool Channels::endOfFile(int channel) {
-  Slot& slot = slotOf(channel);
+bool Channels::endOfFileSlow(Slot& slot) {
   assert(slot.mode == Mode::Input);
   if (!slot.atTextEnd && (!fill(slot) || slot.buffer[slot.next] == kCtrlZ)) {
     slot.atTextEnd = true;
@@ -241,7 +226,8 @@ void Channels::readLine(int channel, std::string& line) {
       return;
     }
     std::size_t end = slot.next;
-    while (end < slot.used && isLineByte(slot.buffer[end])) {
+    while (end < slot.used && (static_cast<unsigned char>(slot.buffer[end]) > kCtrlZ ||
+                               isPlainLowByte(slot.buffer[end]))) {
       ++end;
     }
     if (end > slot.next) {

@@ -10,7 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,6 +24,8 @@ class Channels {
  public:
   static constexpr int kChannelCount = 2;
   static constexpr std::size_t kBlockSize = 512;
+  // Ends the text of a file being read, and marks where appending starts.
+  static constexpr char kCtrlZ = 0x1A;
 
   // Names are resolved against `directory` (absolute, as the host gives it);
   // without one, against the process's current directory when a file opens.
@@ -37,7 +43,7 @@ class Channels {
   void write(int channel, std::string_view bytes) {
     Slot& slot = slotOf(channel);
     if (bytes.size() <= kBlockSize - slot.used) {
-      std::copy(bytes.begin(), bytes.end(), slot.buffer.data() + slot.used);
+      copyInto(slot.buffer.data() + slot.used, bytes);
       slot.used += bytes.size();
     } else {
       writeSlow(slot, bytes);
@@ -57,10 +63,40 @@ class Channels {
   }
 
   // True when no further line can be read: no byte left, or Ctrl-Z next.
-  [[nodiscard]] bool endOfFile(int channel);
+  [[nodiscard]] bool endOfFile(int channel) {
+    Slot& slot = slotOf(channel);
+    assert(slot.mode == Mode::Input);
+    if (!slot.atTextEnd && slot.next < slot.used && slot.buffer[slot.next] != kCtrlZ) {
+      return false;
+    }
+    return endOfFileSlow(slot);
+  }
   // The next line without its line end, into `line` (its old text is
   // replaced). At end of file: "Input past end of file".
   void readLine(int channel, std::string& line);
+  // The same line without a copy where it can be had: when it ends in a CR
+  // inside the block already read and holds no LF, NUL or Ctrl-Z, the view
+  // points into the block; otherwise the line goes into `spill` and the view
+  // to that. Either holds until the channel is used again.
+  [[nodiscard]] std::string_view readLineInPlace(int channel, std::string& spill) {
+    Slot& slot = slotOf(channel);
+    if (!slot.atTextEnd) {
+      const char* const begin = slot.buffer.data() + slot.next;
+      const char* const last = slot.buffer.data() + slot.used;
+      const char* end = firstLowByte(begin, last);
+      while (end != last && isPlainLowByte(*end)) {
+        end = firstLowByte(end + 1, last);
+      }
+      // The byte after the CR must be in the block too, to see whether it is
+      // the CR's LF without reading on.
+      if (end != last && *end == '\r' && end + 1 != last) {
+        slot.next = static_cast<std::size_t>(end - slot.buffer.data()) + (end[1] == '\n' ? 2 : 1);
+        return {begin, static_cast<std::size_t>(end - begin)};
+      }
+    }
+    readLine(channel, spill);
+    return spill;
+  }
 
   // Writes out the buffer and releases the channel; a closed channel is
   // left as it is.
@@ -73,6 +109,60 @@ class Channels {
   [[nodiscard]] const std::string& directory() const { return directory_; }
 
  private:
+  // Most pieces are a few bytes: copied here with at most two moves each,
+  // the longer ones by the library.
+  static void copyInto(char* to, std::string_view bytes) {
+    const char* const from = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size > 16) {
+      std::memcpy(to, from, size);
+    } else if (size >= 8) {
+      std::uint64_t head = 0;
+      std::uint64_t tail = 0;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + size - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4) {
+      std::uint32_t head = 0;
+      std::uint32_t tail = 0;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + size - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + size - 4, &tail, 4);
+    } else {
+      for (std::size_t i = 0; i < size; ++i) {
+        to[i] = from[i];
+      }
+    }
+  }
+  // The first byte up to Ctrl-Z from `at` on, or `last`: only those can end a
+  // line or leave it. Eight bytes at a time where the byte order allows.
+  static const char* firstLowByte(const char* at, const char* last) {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t ones = 0x0101010101010101;
+      constexpr std::uint64_t highBits = 0x8080808080808080;
+      while (last - at >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        // The lowest flag marks the first byte below kCtrlZ + 1.
+        const std::uint64_t flags = (word - ones * (kCtrlZ + 1)) & ~word & highBits;
+        if (flags != 0) {
+          return at + std::countr_zero(flags) / 8;
+        }
+        at += 8;
+      }
+    }
+    while (at != last && static_cast<unsigned char>(*at) > kCtrlZ) {
+      ++at;
+    }
+    return at;
+  }
+  // A byte up to Ctrl-Z that is just text in a line.
+  static constexpr bool isPlainLowByte(char c) {
+    return c != '\r' && c != '\n' && c != '\0' && c != kCtrlZ;
+  }
+
   enum class Mode : unsigned char { Closed, Append, Input };
   struct Slot {
     int descriptor = -1;
@@ -84,8 +174,14 @@ class Channels {
   };
 
   [[nodiscard]] std::string hostPath(std::string_view typedName) const;
-  Slot& slotOf(int channel);
-  [[nodiscard]] const Slot& slotOf(int channel) const;
+  Slot& slotOf(int channel) {
+    assert(channel >= 1 && channel <= kChannelCount);
+    return slots_[static_cast<std::size_t>(channel - 1)];
+  }
+  [[nodiscard]] const Slot& slotOf(int channel) const {
+    assert(channel >= 1 && channel <= kChannelCount);
+    return slots_[static_cast<std::size_t>(channel - 1)];
+  }
   void writeSlow(Slot& slot, std::string_view bytes);
   void writeBlock(Slot& slot);
   // Hands the buffer to the system; false (with errno, or 0 for a short
@@ -95,6 +191,7 @@ class Channels {
   [[noreturn]] static void failWrite(Slot& slot, int error);
   // Input: makes a byte available; false at the end of the file.
   bool fill(Slot& slot);
+  bool endOfFileSlow(Slot& slot);
   static void release(Slot& slot) noexcept;
 
   std::string directory_;

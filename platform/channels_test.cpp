@@ -28,6 +28,19 @@ std::vector<std::string> readAll(const TemporaryFolder& folder, const std::strin
   return lines;
 }
 
+// The same through readLineInPlace, each view copied before the next read.
+std::vector<std::string> readAllInPlace(const TemporaryFolder& folder, const std::string& bytes) {
+  folder.put("in.txt", bytes);
+  Channels channels(folder.path());
+  channels.openInput(1, "in.txt");
+  std::vector<std::string> lines;
+  std::string spill;
+  while (!channels.endOfFile(1)) {
+    lines.emplace_back(channels.readLineInPlace(1, spill));
+  }
+  return lines;
+}
+
 ErrorCode codeOf(const std::function<void()>& step) {
   try {
     step();
@@ -68,12 +81,27 @@ TEST(Channels, LineReadingRules) {
        "abc",
        {}},
       {"a\r\x1a\n", {"a"}},
+      // Other control bytes are text, on either side of Ctrl-Z's code.
+      {"tab\there\x01\x19\x1b\x1f"
+       "0123456789\r\n",
+       {"tab\there\x01\x19\x1b\x1f"
+        "0123456789"}},
       // End of file in the middle of a line ends it.
       {"a\r\nlast", {"a", "last"}},
   };
   const TemporaryFolder folder;
   for (const LineCase& c : cases) {
     EXPECT_EQ(readAll(folder, c.bytes), c.lines) << testing::PrintToString(c.bytes);
+    // In place, also with the case starting anywhere near the end of the
+    // first block, so that each of its bytes meets the block's edge once.
+    EXPECT_EQ(readAllInPlace(folder, c.bytes), c.lines) << testing::PrintToString(c.bytes);
+    for (std::size_t start = Channels::kBlockSize - 12; start <= Channels::kBlockSize; ++start) {
+      const std::string lead(start - 2, 'p');
+      std::vector<std::string> lines{lead};
+      lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+      EXPECT_EQ(readAllInPlace(folder, lead + "\r\n" + c.bytes), lines)
+          << start << ' ' << testing::PrintToString(c.bytes);
+    }
   }
 }
 
@@ -85,6 +113,9 @@ TEST(Channels, LongLinesAcrossBlocksHaveNoLimit) {
   EXPECT_EQ(readAll(folder, longLine + "\r\n" + longLine),
             (std::vector<std::string>{longLine, longLine}));
   EXPECT_EQ(readAll(folder, split), (std::vector<std::string>{std::string(511, 'y'), "z"}));
+  EXPECT_EQ(readAllInPlace(folder, longLine + "\r\n" + longLine),
+            (std::vector<std::string>{longLine, longLine}));
+  EXPECT_EQ(readAllInPlace(folder, split), (std::vector<std::string>{std::string(511, 'y'), "z"}));
 }
 
 TEST(Channels, ReadingPastTheEndIsInputPastEndOfFile) {
@@ -182,6 +213,25 @@ TEST(Channels, BuffersUntilABlockIsFullAndABytePushesIt) {
   EXPECT_EQ(folder.read("mysys.txt"),
             std::string(Channels::kBlockSize, 'a') + "b" + std::string(1100, 'c') + "\r\n");
   channels.close(1);  // a closed channel stays closed
+}
+
+TEST(Channels, PiecesOfEveryShortLengthArriveWhole) {
+  const TemporaryFolder folder;
+  Channels channels(folder.path());
+  channels.openAppend(1, "mysys.txt");
+  std::string expected;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string piece;
+      for (std::size_t i = 0; i < length; ++i) {
+        piece.push_back(static_cast<char>('A' + (length + i) % 26));
+      }
+      channels.write(1, piece);
+      expected += piece;
+    }
+  }
+  channels.close(1);
+  EXPECT_EQ(folder.read("mysys.txt"), expected);
 }
 
 TEST(Channels, CloseAllWritesOutEveryOpenChannel) {
