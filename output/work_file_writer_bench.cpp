@@ -80,7 +80,7 @@ struct Sink {
 void WorkFileWriterRecords(benchmark::State& state) {
   Sink sink(state.range(0) != 0);
   WorkFileWriter writer(sink.channels, platform::cp437CodePoint);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
     state.PauseTiming();
     sink.open();
     state.ResumeTiming();
@@ -96,7 +96,7 @@ void BlockWritesOfTheSameBytes(benchmark::State& state) {
   writeRecords(capture);
   const std::string_view bytes = capture.text;
   Sink sink(state.range(0) != 0);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
     state.PauseTiming();
     sink.open();
     state.ResumeTiming();
@@ -112,7 +112,7 @@ BENCHMARK(BlockWritesOfTheSameBytes)->Arg(0)->Arg(1);
 
 // The number forms alone, for the share of the writer's time they take.
 void NumberFormsOfARecordPass(benchmark::State& state) {
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
     float value = 0.123456F;
     for (int i = 0; i < kRecords * 24; ++i) {
       NumberBuffer form{};
@@ -128,7 +128,7 @@ void ConvertLineOfARecord(benchmark::State& state) {
   Capture capture;
   writeRecords(capture);
   std::string outputLine;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
     std::size_t start = 0;
     const std::string_view text = capture.text;
     while (start < text.size()) {

@@ -134,7 +134,7 @@ std::string hostPathOf(std::string_view typedName, std::string_view currentDirec
     path.append(part);
   }
   if (path.empty()) {
-    path = "/";
+    path.push_back('/');  // the root itself
   }
   if (path.size() >= PATH_MAX) {
     control::raise(ErrorCode::BadFileName);

@@ -29,7 +29,26 @@ need() {
 
 WORK=$(mktemp -d)
 TMUX_SOCKET="$WORK/tmux.sock"
+# end_programs: a program still running in a pane when the test ends gets
+# SIGTERM and a moment to exit before its terminal goes. Killing the server
+# under it would hang up its terminal, and a sanitizer build's leak check at
+# exit can then deadlock with the SIGCONT of the hang-up and spin for ever.
+end_programs() {
+  local sessions pids deadline
+  sessions=$(tmux -S "$TMUX_SOCKET" list-panes -a -F '#{pane_pid}' 2>/dev/null) || return 0
+  for sid in $sessions; do
+    pids=$(pgrep -s "$sid" -x vornhelm) || continue
+    # shellcheck disable=SC2086
+    kill -TERM $pids 2>/dev/null
+    deadline=$((SECONDS + 10))
+    while pgrep -s "$sid" -x vornhelm >/dev/null && ((SECONDS < deadline)); do
+      sleep 0.05
+    done
+  done
+}
+
 cleanup() {
+  end_programs
   tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true
   rm -rf "$WORK"
 }
