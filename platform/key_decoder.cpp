@@ -7,8 +7,10 @@ namespace platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
-// A control sequence longer than this is not a key; it is dropped as one
-// unknown key so a runaway sequence cannot grow the buffer.
+// A control sequence longer than this is not a key: its first bytes give one
+// unknown key and the rest, up to its final byte, is dropped as it comes, so
+// a runaway sequence cannot grow the buffer and decodes the same however the
+// reads cut it.
 constexpr std::size_t kLongestSequence = 32;
 
 // What terminals send for these keys when their description says otherwise
@@ -123,7 +125,29 @@ Key KeyDecoder::take(std::size_t count, Key key) {
   return key;
 }
 
+bool KeyDecoder::discardOverlongRest(bool inputIdle) {
+  std::size_t end = 0;
+  while (end < buffer_.size() && (isParameterByte(static_cast<unsigned char>(buffer_[end])) ||
+                                  isIntermediateByte(static_cast<unsigned char>(buffer_[end])))) {
+    ++end;
+  }
+  if (end < buffer_.size()) {
+    // The final byte ends the sequence; any other byte is a key of its own.
+    if (isFinalByte(static_cast<unsigned char>(buffer_[end]))) {
+      ++end;
+    }
+    discardingSequence_ = false;
+  } else if (inputIdle) {
+    discardingSequence_ = false;  // a pause ends it too
+  }
+  buffer_.erase(0, end);
+  return discardingSequence_;
+}
+
 std::optional<Key> KeyDecoder::next(bool inputIdle) {
+  if (discardingSequence_ && discardOverlongRest(inputIdle)) {
+    return std::nullopt;
+  }
   if (buffer_.empty()) {
     return std::nullopt;
   }
@@ -169,6 +193,10 @@ std::optional<Key> KeyDecoder::decodeEscape(bool inputIdle) {
     }
     while (end < pending.size() && isIntermediateByte(static_cast<unsigned char>(pending[end]))) {
       ++end;
+    }
+    if (end >= kLongestSequence) {
+      discardingSequence_ = true;
+      return take(kLongestSequence, unknown);
     }
     if (end < pending.size()) {
       const bool final = isFinalByte(static_cast<unsigned char>(pending[end]));

@@ -34,14 +34,21 @@ class KeyDecoder {
   std::optional<Key> next(bool inputIdle = false);
 
   [[nodiscard]] bool hasPending() const { return !buffer_.empty(); }
-  void clear() { buffer_.clear(); }
+  void clear() {
+    buffer_.clear();
+    discardingSequence_ = false;
+  }
 
  private:
   std::optional<Key> decodeEscape(bool inputIdle);
+  // Drops the rest of an overlong control sequence already given as one
+  // unknown key; true while it may go on.
+  bool discardOverlongRest(bool inputIdle);
   Key take(std::size_t count, Key key);
 
   std::vector<KeyString> keyStrings_;
   std::string buffer_;
+  bool discardingSequence_ = false;
 };
 
 // The key Alt plus this byte gives: the scan code of the letter's or digit's

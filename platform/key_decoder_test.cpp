@@ -149,6 +149,17 @@ TEST(KeyDecoder, SequencesSplitAtEveryByte) {
   EXPECT_EQ(decode(pieces), want);
 }
 
+// Regression: a sequence past the longest one the decoder buffers gave one
+// key when it came in one read, but its tail was typed as characters when a
+// read ended after the first 32 bytes.
+TEST(KeyDecoder, OverlongSequenceIsOneKeyHoweverItIsCut) {
+  const std::string overlong = "\x1b[" + std::string(40, '2') + "Ax";
+  const std::vector<Key> want = {kUnknown, Key::character('x')};
+  for (std::size_t cut = 0; cut <= overlong.size(); ++cut) {
+    EXPECT_EQ(decode({overlong.substr(0, cut), overlong.substr(cut)}), want) << "cut at " << cut;
+  }
+}
+
 TEST(KeyDecoder, CutOffSequenceIsUnknownOnceIdle) {
   KeyDecoder decoder(xtermKeys());
   decoder.feed("\x1b[1;5");
