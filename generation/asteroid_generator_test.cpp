@@ -43,17 +43,6 @@ AsteroidRun runAsteroids(const control::SystemSettings& settings) {
   return run;
 }
 
-// The numbers of every line that starts with the label, read back.
-std::vector<float> valuesOf(const MemorySink& sink, std::string_view label) {
-  std::vector<float> values;
-  for (const std::string& line : sink.lines) {
-    if (line.starts_with(label)) {
-      values.push_back(std::stof(line.substr(label.size())));
-    }
-  }
-  return values;
-}
-
 TEST(AsteroidGenerator, WorkedExample) {
   const AsteroidRun run = runAsteroids(workedExample());
 
@@ -165,20 +154,20 @@ TEST(AsteroidGenerator, ReversedAndZeroRangesAreUsedAsGiven) {
   settings.asteroidMaxInclination = 0;
   const AsteroidRun run = runAsteroids(settings);
 
-  for (const float distance : valuesOf(run.sink, "     SemiMajorAxis")) {
+  for (const float distance : run.sink.valuesOf("     SemiMajorAxis")) {
     EXPECT_GT(distance, 2.0F);
     EXPECT_LE(distance, 3.5F);
   }
-  for (const float radius : valuesOf(run.sink, "     Radius")) {
+  for (const float radius : run.sink.valuesOf("     Radius")) {
     EXPECT_GT(radius, 1.0F);
     EXPECT_LE(radius, 50.0F);
   }
-  EXPECT_EQ(valuesOf(run.sink, "     Eccentricity"), std::vector<float>(200, 0.0F));
-  EXPECT_EQ(valuesOf(run.sink, "     Inclination"), std::vector<float>(200, 0.0F));
+  EXPECT_EQ(run.sink.valuesOf("     Eccentricity"), std::vector<float>(200, 0.0F));
+  EXPECT_EQ(run.sink.valuesOf("     Inclination"), std::vector<float>(200, 0.0F));
 
   settings.asteroidMaxDistance = 3.5F;
   const AsteroidRun equal = runAsteroids(settings);
-  EXPECT_EQ(valuesOf(equal.sink, "     SemiMajorAxis"), std::vector<float>(200, 3.5F));
+  EXPECT_EQ(equal.sink.valuesOf("     SemiMajorAxis"), std::vector<float>(200, 3.5F));
 }
 
 // In the first mode the asteroids take up the sequence where the last moon

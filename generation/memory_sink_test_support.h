@@ -35,6 +35,26 @@ class MemorySink : public output::RecordSink {
             lines.begin() + static_cast<std::ptrdiff_t>(first + count)};
   }
 
+  // Every line that starts with the label, as written.
+  [[nodiscard]] std::vector<std::string> linesStartingWith(std::string_view label) const {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+      if (line.starts_with(label)) {
+        found.push_back(line);
+      }
+    }
+    return found;
+  }
+
+  // The numbers of those lines, read back.
+  [[nodiscard]] std::vector<float> valuesOf(std::string_view label) const {
+    std::vector<float> values;
+    for (const std::string& line : linesStartingWith(label)) {
+      values.push_back(std::stof(line.substr(label.size())));
+    }
+    return values;
+  }
+
   std::vector<std::string> lines;
 
  private:

@@ -42,17 +42,6 @@ MoonRun runMoons(const control::SystemSettings& settings, float radius, float mo
   return run;
 }
 
-// Pulls the value lines whose label matches out of every moon record.
-std::vector<std::string> linesStartingWith(const MemorySink& sink, std::string_view label) {
-  std::vector<std::string> found;
-  for (const std::string& line : sink.lines) {
-    if (line.starts_with(label)) {
-      found.push_back(line);
-    }
-  }
-  return found;
-}
-
 TEST(MoonGenerator, WorkedExampleFirstMoon) {
   const MoonRun run = runMoons(vega(), kPlanetRadius, 1);
 
@@ -128,7 +117,7 @@ TEST(MoonGenerator, ZeroPlanetEccentricityGivesCircularMoons) {
   control::SystemSettings settings = vega();
   settings.planetMaxEccentricity = 0;
   const MoonRun run = runMoons(settings, kPlanetRadius, 5);
-  EXPECT_EQ(linesStartingWith(run.sink, "     Eccentricity"),
+  EXPECT_EQ(run.sink.linesStartingWith("     Eccentricity"),
             std::vector<std::string>(5, "     Eccentricity 0 "));
 }
 
@@ -137,7 +126,7 @@ TEST(MoonGenerator, ZeroPlanetEccentricityGivesCircularMoons) {
 // its first moon at −1500 + 85949.88.
 TEST(MoonGenerator, NegativePlanetRadiusStartsTheMoonsBelowZero) {
   const MoonRun run = runMoons(vega(), -1000, 1);
-  EXPECT_EQ(linesStartingWith(run.sink, "     SemiMajorAxis"),
+  EXPECT_EQ(run.sink.linesStartingWith("     SemiMajorAxis"),
             std::vector<std::string>{"     SemiMajorAxis 84449.88 "});
 }
 

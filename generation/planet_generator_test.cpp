@@ -109,16 +109,6 @@ std::vector<int> moonsPerPlanet(const MemorySink& sink) {
   return counts;
 }
 
-std::vector<std::string> linesStartingWith(const MemorySink& sink, std::string_view label) {
-  std::vector<std::string> found;
-  for (const std::string& line : sink.lines) {
-    if (line.starts_with(label)) {
-      found.push_back(line);
-    }
-  }
-  return found;
-}
-
 TEST(PlanetGenerator, WorkedExampleRecordThenItsTwoMoons) {
   const PlanetRun run = runPlanets(workedExample());
 
@@ -136,7 +126,7 @@ TEST(PlanetGenerator, PeriodGrowsOutward) {
   control::SystemSettings settings = withoutMoons(workedExample());
   settings.planetCount = 12;
   const PlanetRun run = runPlanets(settings);
-  const std::vector<std::string> lines = linesStartingWith(run.sink, "     Period");
+  const std::vector<std::string> lines = run.sink.linesStartingWith("     Period");
   ASSERT_EQ(lines.size(), 12U);
   float previous = kHundredth;
   for (const std::string& line : lines) {
@@ -224,7 +214,7 @@ TEST(PlanetGenerator, ZeroSpacingOrSizeKeepsEveryPlanetAtTheStart) {
     settings.planetCount = 4;
     (zeroSpacing ? settings.planetSpacing : settings.systemSize) = 0;
     const PlanetRun run = runPlanets(settings);
-    EXPECT_EQ(linesStartingWith(run.sink, "     SemiMajorAxis .01 ").size(), 4U);
+    EXPECT_EQ(run.sink.linesStartingWith("     SemiMajorAxis .01 ").size(), 4U);
   }
 }
 
@@ -233,7 +223,7 @@ TEST(PlanetGenerator, ZeroMaximumInclinationGivesFlatOrbits) {
   settings.planetCount = 5;
   settings.planetMaxInclination = 0;
   const PlanetRun run = runPlanets(settings);
-  EXPECT_EQ(linesStartingWith(run.sink, "     Inclination"),
+  EXPECT_EQ(run.sink.linesStartingWith("     Inclination"),
             std::vector<std::string>(5, "     Inclination 0 "));
 }
 
