@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/xterm_keys_test_support.h"
 
 namespace {
 
@@ -38,39 +39,15 @@ void check(bool holds, const char* what) {
   }
 }
 
-// What an xterm with keypad transmit sends, as its description lists it.
-std::vector<KeyString> describedKeys() {
-  return {
-      {"\x1bOD", Key::scan(scan::kLeft)},
-      {"\x1bOC", Key::scan(scan::kRight)},
-      {"\x1bOA", Key::scan(scan::kUp)},
-      {"\x1bOB", Key::scan(scan::kDown)},
-      {"\x1bOH", Key::scan(scan::kHome)},
-      {"\x1bOF", Key::scan(scan::kEnd)},
-      {"\x1b[2~", Key::scan(scan::kInsert)},
-      {"\x1b[3~", Key::scan(scan::kDelete)},
-      {"\x1b[5~", Key::scan(scan::kPageUp)},
-      {"\x1b[6~", Key::scan(scan::kPageDown)},
-      {"\x1bOP", Key::scan(scan::kF1)},
-      {"\x1b[21~", Key::scan(scan::kF10)},
-      {"\x1b[1;5D", Key::scan(scan::kCtrlLeft)},
-      {"\x1b[1;5C", Key::scan(scan::kCtrlRight)},
-      {"\x1b[1;5F", Key::scan(scan::kCtrlEnd)},
-      {"\x1b[6;5~", Key::scan(scan::kCtrlPageDown)},
-      {"\x7f", Key::character(chars::kBackspace)},
-  };
-}
-
 // Keys the sequence run can pick: the described ones and the common forms
 // the decoder also knows (normal-mode cursor keys, VT220 editing keys).
 std::vector<KeyString> pickableKeys() {
-  std::vector<KeyString> keys = describedKeys();
+  std::vector<KeyString> keys = platform::xtermKeyStrings();
   const std::vector<KeyString> common = {
-      {"\x1b[A", Key::scan(scan::kUp)},          {"\x1b[D", Key::scan(scan::kLeft)},
-      {"\x1b[H", Key::scan(scan::kHome)},        {"\x1b[F", Key::scan(scan::kEnd)},
-      {"\x1b[1~", Key::scan(scan::kHome)},       {"\x1b[4~", Key::scan(scan::kEnd)},
-      {"\x1b[11~", Key::scan(scan::kF1)},        {"\x1b[24~", Key::scan(scan::kF12)},
-      {"\x1b[1;5H", Key::scan(scan::kCtrlHome)},
+      {"\x1b[A", Key::scan(scan::kUp)},    {"\x1b[D", Key::scan(scan::kLeft)},
+      {"\x1b[H", Key::scan(scan::kHome)},  {"\x1b[F", Key::scan(scan::kEnd)},
+      {"\x1b[1~", Key::scan(scan::kHome)}, {"\x1b[4~", Key::scan(scan::kEnd)},
+      {"\x1b[11~", Key::scan(scan::kF1)},
   };
   keys.insert(keys.end(), common.begin(), common.end());
   return keys;
@@ -146,7 +123,7 @@ void splitAnywhere(const std::uint8_t* data, std::size_t size) {
 
 // One decoder for every input: building the table costs more than a run.
 platform::KeyDecoder& freshDecoder() {
-  static platform::KeyDecoder decoder(describedKeys());
+  static platform::KeyDecoder decoder(platform::xtermKeyStrings());
   decoder.clear();
   return decoder;
 }

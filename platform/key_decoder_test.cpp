@@ -5,34 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/xterm_keys_test_support.h"
+
 namespace platform {
 namespace {
-
-// The key strings of a keypad-transmit xterm, as its description gives them.
-std::vector<KeyString> xtermKeys() {
-  return {
-      {"\x1bOD", Key::scan(scan::kLeft)},
-      {"\x1bOC", Key::scan(scan::kRight)},
-      {"\x1bOA", Key::scan(scan::kUp)},
-      {"\x1bOB", Key::scan(scan::kDown)},
-      {"\x1bOH", Key::scan(scan::kHome)},
-      {"\x1bOF", Key::scan(scan::kEnd)},
-      {"\x1b[2~", Key::scan(scan::kInsert)},
-      {"\x1b[3~", Key::scan(scan::kDelete)},
-      {"\x1b[5~", Key::scan(scan::kPageUp)},
-      {"\x1b[6~", Key::scan(scan::kPageDown)},
-      {"\x1bOP", Key::scan(scan::kF1)},
-      {"\x1b[21~", Key::scan(scan::kF10)},
-      {"\x1b[23~", Key::scan(scan::kF11)},
-      {"\x1b[24~", Key::scan(scan::kF12)},
-      {"\x7f", Key::character(chars::kBackspace)},
-      {"\x1b[1;5D", Key::scan(scan::kCtrlLeft)},
-      {"\x1b[1;5C", Key::scan(scan::kCtrlRight)},
-      {"\x1b[1;5F", Key::scan(scan::kCtrlEnd)},
-      {"\x1b[1;5H", Key::scan(scan::kCtrlHome)},
-      {"\x1b[6;5~", Key::scan(scan::kCtrlPageDown)},
-  };
-}
 
 // Feeds the pieces one after the other, taking every key that is complete
 // after each piece, and finally lets the input go idle.
@@ -51,7 +27,7 @@ std::vector<Key> decode(KeyDecoder& decoder, const std::vector<std::string>& pie
 }
 
 std::vector<Key> decode(const std::vector<std::string>& pieces) {
-  KeyDecoder decoder(xtermKeys());
+  KeyDecoder decoder(xtermKeyStrings());
   return decode(decoder, pieces);
 }
 
@@ -92,7 +68,7 @@ TEST(KeyDecoder, KnownSequencesAndBytes) {
 }
 
 TEST(KeyDecoder, EscapeAloneWaitsForTheDelay) {
-  KeyDecoder decoder(xtermKeys());
+  KeyDecoder decoder(xtermKeyStrings());
   decoder.feed("\x1b");
   EXPECT_EQ(decoder.next(), std::nullopt);
   EXPECT_TRUE(decoder.hasPending());
@@ -161,7 +137,7 @@ TEST(KeyDecoder, OverlongSequenceIsOneKeyHoweverItIsCut) {
 }
 
 TEST(KeyDecoder, CutOffSequenceIsUnknownOnceIdle) {
-  KeyDecoder decoder(xtermKeys());
+  KeyDecoder decoder(xtermKeyStrings());
   decoder.feed("\x1b[1;5");
   EXPECT_EQ(decoder.next(), std::nullopt);
   EXPECT_EQ(decoder.next(true), kUnknown);
@@ -186,7 +162,7 @@ TEST(KeyDecoder, BrokenEntriesDoNotSwallowTyping) {
 }
 
 TEST(KeyDecoder, ClearDropsBufferedBytes) {
-  KeyDecoder decoder(xtermKeys());
+  KeyDecoder decoder(xtermKeyStrings());
   decoder.feed("\x1b[1;");
   decoder.clear();
   decoder.feed("x");
