@@ -55,17 +55,7 @@ expect_eq "/C del mysys.txt" "$(tr '\n' ' ' <ci-args | sed 's/ $//')" "interpret
 start_session env -u COMSPEC "$VORNHELM"
 wait_row 4 "4 - Exit Program"
 send 3
-prompt_row=1
-for answer in term Sol Terra 0 1 2 0 0 1 1 0 0; do
-  deadline=$((SECONDS + 10))
-  until row "$prompt_row" | grep -q '?$'; do
-    ((SECONDS < deadline)) || fail "prompt $prompt_row never showed"
-    sleep 0.05
-  done
-  send_text "$answer"
-  send Enter
-  prompt_row=$((prompt_row + 1))
-done
+answer_prompts term Sol Terra 0 1 2 0 0 1 1 0 0
 expect_eq 0 "$(wait_exit)" "exit status at the terminal"
 expect_bytes term.ssc one.txt "catalog written at the terminal"
 [ -e mysys.txt ] && fail "the terminal run left the work file"

@@ -17,17 +17,7 @@ chmod +x ci
 start_session env "COMSPEC=$WORK/ci" "$VORNHELM"
 wait_row 4 "4 - Exit Program"
 send 3
-prompt_row=1
-for answer in home Sol Terra 0 1 2 0 0 1 1 0 0; do
-  deadline=$((SECONDS + 10))
-  until row "$prompt_row" | grep -q '?$'; do
-    ((SECONDS < deadline)) || fail "prompt $prompt_row never showed"
-    sleep 0.05
-  done
-  send_text "$answer"
-  send Enter
-  prompt_row=$((prompt_row + 1))
-done
+answer_prompts home Sol Terra 0 1 2 0 0 1 1 0 0
 expect_eq 0 "$(wait_exit)" "exit status with COMSPEC at the terminal"
 wait_row 13 "interpreter ran"
 grep -qw icanon ci-stty || fail "the terminal was not in its normal mode: $(cat ci-stty)"

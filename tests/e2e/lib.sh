@@ -225,6 +225,22 @@ answer_closing_request() {
   fail "the closing request took no key"
 }
 
+# answer_prompts ANSWER...: types each answer once its prompt (the next row,
+# from row 1 on) shows its "? " and ends it with Enter.
+answer_prompts() {
+  local prompt_row=1 deadline
+  for answer in "$@"; do
+    deadline=$((SECONDS + 10))
+    until row "$prompt_row" | grep -q '?$'; do
+      ((SECONDS < deadline)) || fail "prompt $prompt_row never showed"
+      sleep 0.05
+    done
+    send_text "$answer"
+    send Enter
+    prompt_row=$((prompt_row + 1))
+  done
+}
+
 pass() {
   echo "PASS"
   exit 0
