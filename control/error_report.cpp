@@ -8,6 +8,8 @@
 #include "platform/signals.h"
 
 namespace control {
+
+using base::RunTimeError;
 namespace {
 
 constexpr auto kMessages = std::to_array<std::pair<int, std::string_view>>({

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 #include "platform/console.h"
 
 namespace control {
@@ -25,7 +25,7 @@ std::string_view messageText(int code);
 std::string placeText(std::uint32_t place);
 
 // closeEveryFile writes out and closes every open channel; it must not throw.
-int reportRunTimeError(platform::Console& console, const RunTimeError& error,
+int reportRunTimeError(platform::Console& console, const base::RunTimeError& error,
                        const std::function<void()>& closeEveryFile);
 int reportBreak(platform::Console& console, const std::function<void()>& closeEveryFile);
 

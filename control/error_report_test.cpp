@@ -7,6 +7,10 @@
 #include "platform/scripted_console.h"
 
 namespace control {
+
+using base::ErrorCode;
+using base::raise;
+using base::RunTimeError;
 namespace {
 
 TEST(ErrorReport, MessageTable) {

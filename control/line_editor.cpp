@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cassert>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
+#include "control/break_request.h"
 
 namespace control {
+
+using base::ErrorCode;
+using base::raise;
 
 using platform::Key;
 using platform::KeyKind;

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
+#include "control/break_request.h"
 #include "platform/scripted_console.h"
 
 namespace control {
+
+using base::ErrorCode;
+using base::RunTimeError;
 namespace {
 
 using platform::Key;

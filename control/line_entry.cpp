@@ -6,6 +6,8 @@
 
 namespace control {
 
+using base::ErrorCode;
+
 namespace {
 
 // Starts on the row where Enter left the cursor, which stays empty; the

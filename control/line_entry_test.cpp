@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
+#include "control/break_request.h"
 #include "platform/keys.h"
 #include "platform/scripted_console.h"
 
 namespace control {
+
+using base::ErrorCode;
+using base::RunTimeError;
 namespace {
 
 constexpr const char* kPlanets = "How many Planets in solar system";

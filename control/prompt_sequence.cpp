@@ -8,6 +8,8 @@
 #include "control/line_entry.h"
 
 namespace control {
+
+using generation::SystemSettings;
 namespace {
 
 using TextField = std::string SystemSettings::*;

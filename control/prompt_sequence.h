@@ -1,7 +1,8 @@
-// The prompts of each mode, in their fixed order, filling SystemSettings.
+// The prompts of each mode, in their fixed order, filling generation::SystemSettings.
 #pragma once
 
-#include "control/system_settings.h"
+#include "control/run_mode.h"
+#include "generation/system_settings.h"
 #include "platform/console.h"
 
 namespace control {
@@ -9,6 +10,6 @@ namespace control {
 // Asks the prompts of the mode one below the other from the cursor on and
 // stores each answer in its field; the fields the mode does not ask keep
 // their values.
-void readSettings(platform::Console& console, RunMode mode, SystemSettings& settings);
+void readSettings(platform::Console& console, RunMode mode, generation::SystemSettings& settings);
 
 }  // namespace control

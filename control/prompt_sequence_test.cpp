@@ -9,6 +9,8 @@
 #include "platform/scripted_console.h"
 
 namespace control {
+
+using generation::SystemSettings;
 namespace {
 
 constexpr std::array<std::string_view, 12> kPlanetPrompts = {

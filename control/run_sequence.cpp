@@ -1,5 +1,6 @@
 #include "control/run_sequence.h"
 
+#include "control/break_request.h"
 #include "control/error_report.h"
 #include "control/menu.h"
 #include "control/prompt_sequence.h"
@@ -11,6 +12,8 @@
 #include "platform/signals.h"
 
 namespace control {
+
+using base::RunTimeError;
 
 void runMainSequence(platform::Console& console, RunState& run) {
   console.clearScreen();

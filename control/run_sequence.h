@@ -3,8 +3,8 @@
 // any step ends the run through the run-time error report.
 #pragma once
 
-#include "control/system_settings.h"
 #include "generation/random_source.h"
+#include "generation/system_settings.h"
 #include "output/work_file_writer.h"
 #include "platform/channels.h"
 #include "platform/console.h"
@@ -14,7 +14,7 @@ namespace control {
 
 // Everything that lives for the whole run.
 struct RunState {
-  SystemSettings settings;
+  generation::SystemSettings settings;
   generation::RandomSource random;
   platform::Channels channels;
   output::WorkFileWriter writer{channels, platform::cp437CodePoint};

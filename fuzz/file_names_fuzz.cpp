@@ -13,13 +13,13 @@
 #include <string>
 #include <string_view>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/file_names.h"
 
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 using fuzzing::check;
 
 std::string nearTheLimit() {
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string path;
   try {
     path = platform::hostPathOf(name, directory);
-  } catch (const control::RunTimeError& error) {
+  } catch (const base::RunTimeError& error) {
     check(error.code() == ErrorCode::BadFileName || error.code() == ErrorCode::DeviceUnavailable,
           "a name refused with another message");
     check(!otherDrive || error.code() == ErrorCode::DeviceUnavailable,

@@ -8,8 +8,7 @@
 
 namespace generation {
 
-void generateAsteroids(const control::SystemSettings& s, RandomSource& random,
-                       output::RecordSink& sink) {
+void generateAsteroids(const SystemSettings& s, RandomSource& random, output::RecordSink& sink) {
   std::string asteroidName;
 
   forEachCount(s.asteroidCount, [&](float asteroidIndex) {

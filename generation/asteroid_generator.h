@@ -4,14 +4,14 @@
 // single range raises Overflow.
 #pragma once
 
-#include "control/system_settings.h"
 #include "generation/random_source.h"
+#include "generation/system_settings.h"
 #include "output/record_sink.h"
 
 namespace generation {
 
 // Writes asteroids 1 to asteroidCount (cut down).
-void generateAsteroids(const control::SystemSettings& settings, RandomSource& random,
+void generateAsteroids(const SystemSettings& settings, RandomSource& random,
                        output::RecordSink& sink);
 
 }  // namespace generation

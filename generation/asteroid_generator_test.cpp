@@ -17,8 +17,8 @@ constexpr std::uint32_t kSeededAtNoon = 0x58E400;
 constexpr int kAsteroidDraws = 11;
 constexpr std::size_t kAsteroidLines = 27;
 
-control::SystemSettings workedExample() {
-  control::SystemSettings settings;
+SystemSettings workedExample() {
+  SystemSettings settings;
   settings.starName = "Vega";
   settings.asteroidPrefix = "Rock";
   settings.asteroidCount = 1;
@@ -36,7 +36,7 @@ struct AsteroidRun {
   RandomSource random;
 };
 
-AsteroidRun runAsteroids(const control::SystemSettings& settings) {
+AsteroidRun runAsteroids(const SystemSettings& settings) {
   AsteroidRun run;
   run.random.setState(kSeededAtNoon);
   generateAsteroids(settings, run.random, run.sink);
@@ -128,14 +128,14 @@ TEST(AsteroidGenerator, CountsBelowOneWriteNothingAndFractionsAreCutDown) {
     int asteroids;
   };
   for (const Case c : {Case{0, 0}, Case{-2, 0}, Case{0.5F, 0}, Case{2.5F, 2}}) {
-    control::SystemSettings settings = workedExample();
+    SystemSettings settings = workedExample();
     settings.asteroidCount = c.count;
     const AsteroidRun run = runAsteroids(settings);
     EXPECT_EQ(run.sink.lines.size(), c.asteroids * kAsteroidLines) << "count " << c.count;
     EXPECT_EQ(run.random.state(), stateAfter(kSeededAtNoon, c.asteroids * kAsteroidDraws))
         << "count " << c.count;
   }
-  control::SystemSettings settings = workedExample();
+  SystemSettings settings = workedExample();
   settings.asteroidCount = 2.5F;
   const AsteroidRun run = runAsteroids(settings);
   EXPECT_EQ(run.sink.lines[kAsteroidLines + 4], "\"Rock 2\",\"Vega\"");
@@ -144,7 +144,7 @@ TEST(AsteroidGenerator, CountsBelowOneWriteNothingAndFractionsAreCutDown) {
 // Reversed ranges are used as given: the values lie between the two settings,
 // the minimum setting reached when r = 0.
 TEST(AsteroidGenerator, ReversedAndZeroRangesAreUsedAsGiven) {
-  control::SystemSettings settings = workedExample();
+  SystemSettings settings = workedExample();
   settings.asteroidCount = 200;
   settings.asteroidMinDistance = 3.5F;
   settings.asteroidMaxDistance = 2;
@@ -173,7 +173,7 @@ TEST(AsteroidGenerator, ReversedAndZeroRangesAreUsedAsGiven) {
 // In the first mode the asteroids take up the sequence where the last moon
 // left it: the worked example's planet and its two moons take 15 + 2 × 13.
 TEST(AsteroidGenerator, AfterPlanetsContinueTheirSequence) {
-  control::SystemSettings settings = workedExample();
+  SystemSettings settings = workedExample();
   settings.planetPrefix = "Planet";
   settings.planetCount = 1;
   settings.planetMinSize = 1000;

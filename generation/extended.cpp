@@ -1,6 +1,6 @@
 #include "generation/extended.h"
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 
 namespace generation {
 namespace {
@@ -13,9 +13,9 @@ constexpr Extended kRoundsToInfinity = 0x1.FFFFFFp+127L;
 
 }  // namespace
 
-float store(Extended value, control::SourcePlace where) {
+float store(Extended value, base::SourcePlace where) {
   if (value >= kRoundsToInfinity || value <= -kRoundsToInfinity) {
-    control::raise(control::ErrorCode::Overflow, where);
+    base::raise(base::ErrorCode::Overflow, where);
   }
   return static_cast<float>(value);
 }

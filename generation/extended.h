@@ -11,7 +11,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 
 static_assert(LDBL_MANT_DIG == 64,
               "Vornhelm needs long double to be the 80-bit extended format (x86-64): its "
@@ -22,7 +22,7 @@ namespace generation {
 using Extended = long double;
 
 // Rounds to single; an infinite result raises Overflow.
-float store(Extended value, control::SourcePlace where = control::SourcePlace::current());
+float store(Extended value, base::SourcePlace where = base::SourcePlace::current());
 
 inline Extended floorOf(Extended value) {
   return std::floor(value);

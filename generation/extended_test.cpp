@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 
 namespace generation {
 namespace {
@@ -17,10 +17,10 @@ std::uint32_t bitsOf(float value) {
 }
 
 // The error store() raised, if any.
-std::optional<control::RunTimeError> storeError(Extended value) {
+std::optional<base::RunTimeError> storeError(Extended value) {
   try {
     store(value);
-  } catch (const control::RunTimeError& error) {
+  } catch (const base::RunTimeError& error) {
     return error;
   }
   return std::nullopt;
@@ -44,7 +44,7 @@ TEST(Extended, StoreRaisesOverflowWhenRoundingGivesInfinity) {
     for (const Extended signedValue : {value, -value}) {
       const auto error = storeError(signedValue);
       ASSERT_TRUE(error.has_value()) << static_cast<double>(signedValue);
-      EXPECT_EQ(error->code(), control::ErrorCode::Overflow);
+      EXPECT_EQ(error->code(), base::ErrorCode::Overflow);
     }
   }
 }
@@ -54,10 +54,10 @@ TEST(Extended, OverflowNamesThePlaceOfTheStore) {
   try {
     line = __LINE__ + 1;
     store(1e39L);
-  } catch (const control::RunTimeError& error) {
+  } catch (const base::RunTimeError& error) {
     EXPECT_EQ(error.place() & 0xFFFFU, line);
     // The same file as this test, not the file of store().
-    EXPECT_EQ(error.place() >> 16U, control::placeOf(control::SourcePlace::current()) >> 16U);
+    EXPECT_EQ(error.place() >> 16U, base::placeOf(base::SourcePlace::current()) >> 16U);
     return;
   }
   ADD_FAILURE() << "no Overflow";

@@ -25,9 +25,8 @@ void writeMoon(output::RecordSink& sink, std::string_view moonName, std::string_
 
 }  // namespace
 
-void generateMoons(const control::SystemSettings& settings, RandomSource& random,
-                   output::RecordSink& sink, std::string_view planetName, float planetRadius,
-                   float moonCount) {
+void generateMoons(const SystemSettings& settings, RandomSource& random, output::RecordSink& sink,
+                   std::string_view planetName, float planetRadius, float moonCount) {
   float moonSemiMajorAxis = store(Extended{planetRadius} * 1.5L);
 
   std::string parentPath = settings.starName;

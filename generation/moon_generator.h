@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "control/system_settings.h"
 #include "generation/random_source.h"
+#include "generation/system_settings.h"
 #include "output/record_sink.h"
 
 namespace generation {
@@ -14,8 +14,7 @@ namespace generation {
 // Writes moons 1 to moonCount (cut down) of the planet named planetName,
 // whose stored radius is planetRadius. Reads starName and
 // planetMaxEccentricity of the settings.
-void generateMoons(const control::SystemSettings& settings, RandomSource& random,
-                   output::RecordSink& sink, std::string_view planetName, float planetRadius,
-                   float moonCount);
+void generateMoons(const SystemSettings& settings, RandomSource& random, output::RecordSink& sink,
+                   std::string_view planetName, float planetRadius, float moonCount);
 
 }  // namespace generation

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 #include "generation/extended.h"
 #include "generation/memory_sink_test_support.h"
 
@@ -22,8 +22,8 @@ constexpr int kMoonDraws = 13;
 constexpr float kPlanetRadius = 2225.572265625F;
 constexpr std::size_t kMoonLines = 26;
 
-control::SystemSettings vega() {
-  control::SystemSettings settings;
+SystemSettings vega() {
+  SystemSettings settings;
   settings.starName = "Vega";
   settings.planetMaxEccentricity = 0.2F;
   return settings;
@@ -34,7 +34,7 @@ struct MoonRun {
   RandomSource random;
 };
 
-MoonRun runMoons(const control::SystemSettings& settings, float radius, float moonCount,
+MoonRun runMoons(const SystemSettings& settings, float radius, float moonCount,
                  std::string_view planetName = "Planet 1") {
   MoonRun run;
   run.random.setState(stateAfter(kSeededAtNoon, kPlanetDraws));
@@ -114,7 +114,7 @@ TEST(MoonGenerator, TenthMoonKeepsThePlanetNameAsWritten) {
 }
 
 TEST(MoonGenerator, ZeroPlanetEccentricityGivesCircularMoons) {
-  control::SystemSettings settings = vega();
+  SystemSettings settings = vega();
   settings.planetMaxEccentricity = 0;
   const MoonRun run = runMoons(settings, kPlanetRadius, 5);
   EXPECT_EQ(run.sink.linesStartingWith("     Eccentricity"),
@@ -135,8 +135,8 @@ TEST(MoonGenerator, StartBeyondTheSingleRangeOverflows) {
   try {
     generateMoons(vega(), run.random, run.sink, "Planet 1", 3E+38F, 1);
     FAIL() << "no Overflow raised";
-  } catch (const control::RunTimeError& error) {
-    EXPECT_EQ(error.code(), control::ErrorCode::Overflow);
+  } catch (const base::RunTimeError& error) {
+    EXPECT_EQ(error.code(), base::ErrorCode::Overflow);
   }
   EXPECT_TRUE(run.sink.lines.empty());
 }

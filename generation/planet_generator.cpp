@@ -31,8 +31,7 @@ void writePlanet(output::RecordSink& sink, std::string_view planetName, std::str
 
 }  // namespace
 
-void generatePlanets(const control::SystemSettings& s, RandomSource& random,
-                     output::RecordSink& sink) {
+void generatePlanets(const SystemSettings& s, RandomSource& random, output::RecordSink& sink) {
   Orbit orbit;
   std::string planetName;
   output::NumberBuffer textureNumber{};

@@ -4,8 +4,8 @@
 // Overflow.
 #pragma once
 
-#include "control/system_settings.h"
 #include "generation/random_source.h"
+#include "generation/system_settings.h"
 #include "output/record_sink.h"
 
 namespace generation {
@@ -20,7 +20,7 @@ namespace generation {
 inline constexpr float kPeriodGrowth = 20.0F;
 
 // Writes planets 1 to planetCount (cut down) and their moons.
-void generatePlanets(const control::SystemSettings& settings, RandomSource& random,
+void generatePlanets(const SystemSettings& settings, RandomSource& random,
                      output::RecordSink& sink);
 
 }  // namespace generation

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 #include "generation/extended.h"
 #include "generation/memory_sink_test_support.h"
 
@@ -21,8 +21,8 @@ constexpr int kMoonDraws = 13;
 constexpr std::size_t kPlanetLines = 24;
 constexpr std::size_t kMoonLines = 26;
 
-control::SystemSettings workedExample() {
-  control::SystemSettings settings;
+SystemSettings workedExample() {
+  SystemSettings settings;
   settings.starName = "Vega";
   settings.planetPrefix = "Planet";
   settings.planetCount = 1;
@@ -38,7 +38,7 @@ control::SystemSettings workedExample() {
 }
 
 // So that the label lines read back are the planets' alone.
-control::SystemSettings withoutMoons(control::SystemSettings settings) {
+SystemSettings withoutMoons(SystemSettings settings) {
   settings.moonMax = 0;
   settings.moonMin = 0;
   return settings;
@@ -49,7 +49,7 @@ struct PlanetRun {
   RandomSource random;
 };
 
-PlanetRun runPlanets(const control::SystemSettings& settings) {
+PlanetRun runPlanets(const SystemSettings& settings) {
   PlanetRun run;
   run.random.setState(kSeededAtNoon);
   generatePlanets(settings, run.random, run.sink);
@@ -123,7 +123,7 @@ TEST(PlanetGenerator, WorkedExampleRecordThenItsTwoMoons) {
 
 TEST(PlanetGenerator, PeriodGrowsOutward) {
   EXPECT_NE(workedExamplePeriodLine(), "     Period .01 ");
-  control::SystemSettings settings = withoutMoons(workedExample());
+  SystemSettings settings = withoutMoons(workedExample());
   settings.planetCount = 12;
   const PlanetRun run = runPlanets(settings);
   const std::vector<std::string> lines = run.sink.linesStartingWith("     Period");
@@ -140,7 +140,7 @@ TEST(PlanetGenerator, PeriodGrowsOutward) {
 
 TEST(PlanetGenerator, CountsBelowOneWriteNothingAndDrawNothing) {
   for (const float count : {0.0F, -4.0F, 0.5F}) {
-    control::SystemSettings settings = workedExample();
+    SystemSettings settings = workedExample();
     settings.planetCount = count;
     const PlanetRun run = runPlanets(settings);
     EXPECT_TRUE(run.sink.lines.empty()) << "count " << count;
@@ -149,7 +149,7 @@ TEST(PlanetGenerator, CountsBelowOneWriteNothingAndDrawNothing) {
 }
 
 TEST(PlanetGenerator, FractionalCountIsCutDownAndTenthPlanetIsNumbered) {
-  control::SystemSettings settings = withoutMoons(workedExample());
+  SystemSettings settings = withoutMoons(workedExample());
   settings.planetCount = 2.5F;
   PlanetRun run = runPlanets(settings);
   EXPECT_EQ(run.sink.lines.size(), 2 * kPlanetLines);
@@ -181,7 +181,7 @@ TEST(PlanetGenerator, MoonCountsAndDrawsPerSetting) {
       {-1, -3, {0}},      // negative counts
   };
   for (const Case& c : cases) {
-    control::SystemSettings settings = workedExample();
+    SystemSettings settings = workedExample();
     settings.planetCount = 60;
     settings.moonMax = c.moonMax;
     settings.moonMin = c.moonMin;
@@ -201,7 +201,7 @@ TEST(PlanetGenerator, MoonCountsAndDrawsPerSetting) {
 
 // Swapping the sizes mirrors the radius: 5000 − (2225.572 − 1000).
 TEST(PlanetGenerator, MinSizeAboveMaxSizeCountsDownFromTheMinimum) {
-  control::SystemSettings settings = workedExample();
+  SystemSettings settings = workedExample();
   settings.planetMinSize = 5000;
   settings.planetMaxSize = 1000;
   const PlanetRun run = runPlanets(settings);
@@ -210,7 +210,7 @@ TEST(PlanetGenerator, MinSizeAboveMaxSizeCountsDownFromTheMinimum) {
 
 TEST(PlanetGenerator, ZeroSpacingOrSizeKeepsEveryPlanetAtTheStart) {
   for (const bool zeroSpacing : {true, false}) {
-    control::SystemSettings settings = withoutMoons(workedExample());
+    SystemSettings settings = withoutMoons(workedExample());
     settings.planetCount = 4;
     (zeroSpacing ? settings.planetSpacing : settings.systemSize) = 0;
     const PlanetRun run = runPlanets(settings);
@@ -219,7 +219,7 @@ TEST(PlanetGenerator, ZeroSpacingOrSizeKeepsEveryPlanetAtTheStart) {
 }
 
 TEST(PlanetGenerator, ZeroMaximumInclinationGivesFlatOrbits) {
-  control::SystemSettings settings = withoutMoons(workedExample());
+  SystemSettings settings = withoutMoons(workedExample());
   settings.planetCount = 5;
   settings.planetMaxInclination = 0;
   const PlanetRun run = runPlanets(settings);
@@ -228,7 +228,7 @@ TEST(PlanetGenerator, ZeroMaximumInclinationGivesFlatOrbits) {
 }
 
 TEST(PlanetGenerator, SemiMajorAxisBeyondTheSingleRangeOverflows) {
-  control::SystemSettings settings = workedExample();
+  SystemSettings settings = workedExample();
   settings.planetSpacing = 3E+38F;
   settings.systemSize = 3E+38F;
   PlanetRun run;
@@ -236,8 +236,8 @@ TEST(PlanetGenerator, SemiMajorAxisBeyondTheSingleRangeOverflows) {
   try {
     generatePlanets(settings, run.random, run.sink);
     FAIL() << "no Overflow raised";
-  } catch (const control::RunTimeError& error) {
-    EXPECT_EQ(error.code(), control::ErrorCode::Overflow);
+  } catch (const base::RunTimeError& error) {
+    EXPECT_EQ(error.code(), base::ErrorCode::Overflow);
   }
   // Nothing of the planet is written before its values are stored.
   EXPECT_TRUE(run.sink.lines.empty());

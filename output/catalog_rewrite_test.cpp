@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 #include "output/catalog_rewrite_reference_test_support.h"
 #include "platform/temporary_folder.h"
 
 namespace output {
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 
 std::string converted(std::string_view line) {
   std::string out;
@@ -128,7 +128,7 @@ struct Pass {
   ErrorCode failingRewrite(std::string_view catalogName) {
     try {
       rewrite(catalogName);
-    } catch (const control::RunTimeError& error) {
+    } catch (const base::RunTimeError& error) {
       channels.closeAll();
       return error.code();
     }

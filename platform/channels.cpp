@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 #include "platform/file_errors.h"
 #include "platform/file_names.h"
 #include "platform/signals.h"
@@ -17,7 +17,7 @@
 namespace platform {
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 
 constexpr char kCtrlZ = Channels::kCtrlZ;
 // Appending starts at the first Ctrl-Z within this many bytes of the end.
@@ -90,7 +90,7 @@ void Channels::openAppend(int channel, std::string_view typedName) {
   if (descriptor < 0 && errno == ENOENT) {
     descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-      control::raise(errorCodeFor(FileOperation::CreateAppend, errno));
+      base::raise(errorCodeFor(FileOperation::CreateAppend, errno));
     }
   } else if (descriptor < 0) {
     // It exists but refuses reading and writing: writing alone is tried once,
@@ -98,15 +98,15 @@ void Channels::openAppend(int channel, std::string_view typedName) {
     const int writeOnly = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (writeOnly >= 0) {
       ::close(writeOnly);
-      control::raise(ErrorCode::PathFileAccessError);
+      base::raise(ErrorCode::PathFileAccessError);
     }
-    control::raise(errorCodeFor(FileOperation::OpenAppend, errno));
+    base::raise(errorCodeFor(FileOperation::OpenAppend, errno));
   }
 
   if (appendPosition(descriptor) < 0) {
     const int error = errno;
     ::close(descriptor);
-    control::raise(errorCodeFor(FileOperation::Read, error));
+    base::raise(errorCodeFor(FileOperation::Read, error));
   }
   slot.descriptor = descriptor;
   slot.mode = Mode::Append;
@@ -119,12 +119,12 @@ void Channels::openInput(int channel, std::string_view typedName) {
   const std::string path = hostPath(typedName);
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    control::raise(errorCodeFor(FileOperation::OpenInput, errno));
+    base::raise(errorCodeFor(FileOperation::OpenInput, errno));
   }
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
     ::close(descriptor);
-    control::raise(ErrorCode::FileNotFound);
+    base::raise(ErrorCode::FileNotFound);
   }
   slot.descriptor = descriptor;
   slot.mode = Mode::Input;
@@ -182,7 +182,7 @@ void Channels::failWrite(Slot& slot, int error) {
   // The file is closed at once with what the system stored; no further byte
   // goes to it, not even at the end of the run.
   release(slot);
-  control::raise(error == 0 ? kShortWrite : errorCodeFor(FileOperation::Write, error));
+  base::raise(error == 0 ? kShortWrite : errorCodeFor(FileOperation::Write, error));
 }
 
 bool Channels::fill(Slot& slot) {
@@ -196,7 +196,7 @@ bool Channels::fill(Slot& slot) {
       continue;
     }
     if (got < 0) {
-      control::raise(errorCodeFor(FileOperation::Read, errno));
+      base::raise(errorCodeFor(FileOperation::Read, errno));
     }
     slot.used = static_cast<std::size_t>(got);
     slot.next = 0;
@@ -214,7 +214,7 @@ bool Channels::endOfFileSlow(Slot& slot) {
 
 void Channels::readLine(int channel, std::string& line) {
   if (endOfFile(channel)) {
-    control::raise(ErrorCode::InputPastEndOfFile);
+    base::raise(ErrorCode::InputPastEndOfFile);
   }
   Slot& slot = slotOf(channel);
   line.clear();

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 #include "platform/temporary_folder.h"
 
 namespace platform {
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 using namespace std::string_literals;
 
 std::vector<std::string> readAll(const TemporaryFolder& folder, const std::string& bytes) {
@@ -44,7 +44,7 @@ std::vector<std::string> readAllInPlace(const TemporaryFolder& folder, const std
 ErrorCode codeOf(const std::function<void()>& step) {
   try {
     step();
-  } catch (const control::RunTimeError& error) {
+  } catch (const base::RunTimeError& error) {
     return error.code();
   }
   ADD_FAILURE() << "the step did not fail";

@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 #include "platform/file_names.h"
 
 namespace platform {
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 
 // The argument text "/C " and the command must fit the 127 bytes of a
 // program's command tail.
@@ -76,7 +76,7 @@ std::vector<std::string> interpreterArguments(std::string_view comspec, std::str
 
 void HostCommandInterpreter::run(std::string_view command) {
   if (command.size() > kLongestCommand) {
-    control::raise(ErrorCode::IllegalFunctionCall);
+    base::raise(ErrorCode::IllegalFunctionCall);
   }
   if (const auto comspec = comspecOf(environment_)) {
     runChild(*comspec, command);
@@ -96,7 +96,7 @@ void HostCommandInterpreter::runChild(std::string_view comspec, std::string_view
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) {
-    control::raise(ErrorCode::OutOfMemory);
+    base::raise(ErrorCode::OutOfMemory);
   }
   if (!directory_.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
@@ -109,7 +109,7 @@ void HostCommandInterpreter::runChild(std::string_view comspec, std::string_view
   posix_spawn_file_actions_destroy(&actions);
   if (failure != 0) {
     console_.resume();
-    control::raise(failure == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall);
+    base::raise(failure == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall);
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 #include "platform/scripted_console.h"
 #include "platform/temporary_folder.h"
 
 namespace platform {
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 
 TEST(CommandInterpreter, ComspecIsTheFirstEntryWithExactlyThatPrefix) {
   const char* environment[] = {"X=1",        "comspec=/lower", "COMSPECX=/longer",
@@ -52,7 +52,7 @@ TEST(CommandInterpreter, BuiltInDelRemovesTheFileOrSaysFileNotFound) {
 ErrorCode codeOf(CommandInterpreter& interpreter, std::string_view command) {
   try {
     interpreter.run(command);
-  } catch (const control::RunTimeError& error) {
+  } catch (const base::RunTimeError& error) {
     return error.code();
   }
   ADD_FAILURE() << "the command ran";

@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 
 struct Row {
   FileOperation operation;

@@ -3,7 +3,7 @@
 // places, so the table has a row per operation and error.
 #pragma once
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 
 namespace platform {
 
@@ -21,9 +21,9 @@ enum class FileOperation : unsigned char {
 };
 
 // The code for errno value `error` met during `operation`.
-control::ErrorCode errorCodeFor(FileOperation operation, int error);
+base::ErrorCode errorCodeFor(FileOperation operation, int error);
 
 // A write that stored fewer bytes than it was handed: the disk is full.
-inline constexpr control::ErrorCode kShortWrite = control::ErrorCode::DiskFull;
+inline constexpr base::ErrorCode kShortWrite = base::ErrorCode::DiskFull;
 
 }  // namespace platform

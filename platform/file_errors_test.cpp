@@ -7,7 +7,7 @@
 namespace platform {
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 
 struct Case {
   int error;

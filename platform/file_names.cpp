@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 
 namespace platform {
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 
 constexpr std::string_view kRefused = "+,:;<=>[]|\"*?";
 
@@ -29,7 +29,7 @@ bool isRefused(char c) {
 // full stop and 4 after a put-in one; the rest is dropped.
 std::string countedPart(std::string_view part) {
   if (part.front() == '.') {
-    control::raise(ErrorCode::BadFileName);  // "." and ".." alone never get here
+    base::raise(ErrorCode::BadFileName);  // "." and ".." alone never get here
   }
   std::string counted;
   bool hasStop = false;
@@ -37,11 +37,11 @@ std::string countedPart(std::string_view part) {
   std::size_t extensionLength = 0;
   for (char c : part) {
     if (isRefused(c)) {
-      control::raise(ErrorCode::BadFileName);
+      base::raise(ErrorCode::BadFileName);
     }
     if (c == '.') {
       if (hasStop) {
-        control::raise(ErrorCode::BadFileName);
+        base::raise(ErrorCode::BadFileName);
       }
       hasStop = true;
       extensionLimit = 3;
@@ -87,10 +87,10 @@ std::string hostPathOf(std::string_view typedName, std::string_view currentDirec
     const char drive = rest[0];
     const bool isLetter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
     if (!isLetter) {
-      control::raise(ErrorCode::BadFileName);
+      base::raise(ErrorCode::BadFileName);
     }
     if (drive != 'C' && drive != 'c') {
-      control::raise(ErrorCode::DeviceUnavailable);
+      base::raise(ErrorCode::DeviceUnavailable);
     }
     rest.remove_prefix(2);
   }
@@ -112,11 +112,11 @@ std::string hostPathOf(std::string_view typedName, std::string_view currentDirec
     if (part.empty()) {
       // "a\\b", a trailing separator and an empty name all leave a part
       // with no name in it.
-      control::raise(ErrorCode::BadFileName);
+      base::raise(ErrorCode::BadFileName);
     }
     if (part == "..") {
       if (parts.empty()) {
-        control::raise(ErrorCode::BadFileName);
+        base::raise(ErrorCode::BadFileName);
       }
       parts.pop_back();
     } else if (part != ".") {
@@ -137,7 +137,7 @@ std::string hostPathOf(std::string_view typedName, std::string_view currentDirec
     path.push_back('/');  // the root itself
   }
   if (path.size() >= PATH_MAX) {
-    control::raise(ErrorCode::BadFileName);
+    base::raise(ErrorCode::BadFileName);
   }
   return path;
 }
@@ -146,7 +146,7 @@ std::string currentDirectory() {
   std::string directory(PATH_MAX, '\0');
   while (::getcwd(directory.data(), directory.size()) == nullptr) {
     if (errno != ERANGE) {
-      control::raise(ErrorCode::DeviceUnavailable);
+      base::raise(ErrorCode::DeviceUnavailable);
     }
     directory.resize(directory.size() * 2);
   }

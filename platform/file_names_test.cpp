@@ -5,12 +5,12 @@
 #include <climits>
 #include <string>
 
-#include "control/error_code.h"
+#include "base/error_code.h"
 
 namespace platform {
 namespace {
 
-using control::ErrorCode;
+using base::ErrorCode;
 
 constexpr const char* kDirectory = "/home/Long Directory Name.with.dots";
 
@@ -79,7 +79,7 @@ TEST(FileNames, TypedNameAndCurrentDirectoryGiveHostPath) {
       try {
         const std::string path = hostPathOf(c.typed, kDirectory);
         ADD_FAILURE() << c.typed << " gave " << path;
-      } catch (const control::RunTimeError& error) {
+      } catch (const base::RunTimeError& error) {
         EXPECT_EQ(error.code(), c.code) << c.typed;
       }
     }
@@ -88,7 +88,7 @@ TEST(FileNames, TypedNameAndCurrentDirectoryGiveHostPath) {
 
 TEST(FileNames, RootAsCurrentDirectory) {
   EXPECT_EQ(hostPathOf("home.ssc", "/"), "/home.ssc");
-  EXPECT_THROW(hostPathOf("..\\home.ssc", "/"), control::RunTimeError);
+  EXPECT_THROW(hostPathOf("..\\home.ssc", "/"), base::RunTimeError);
 }
 
 TEST(FileNames, PathBeyondHostLimitIsBadFileName) {
@@ -99,7 +99,7 @@ TEST(FileNames, PathBeyondHostLimitIsBadFileName) {
   try {
     hostPathOf("home.ssc", deep);
     ADD_FAILURE() << "a path of " << deep.size() << " characters was taken";
-  } catch (const control::RunTimeError& error) {
+  } catch (const base::RunTimeError& error) {
     EXPECT_EQ(error.code(), ErrorCode::BadFileName);
   }
 }

@@ -1,8 +1,8 @@
-#include "control/error_code.h"
+#include "base/error_code.h"
 
 #include <string_view>
 
-namespace control {
+namespace base {
 
 std::uint32_t placeOf(SourcePlace where) {
   std::string_view file = where.file;
@@ -23,4 +23,4 @@ void raise(ErrorCode code, SourcePlace where) {
   throw RunTimeError(code, placeOf(where));
 }
 
-}  // namespace control
+}  // namespace base

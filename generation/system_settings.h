@@ -5,9 +5,7 @@
 
 #include <string>
 
-namespace control {
-
-enum class RunMode : int { PlanetsMoonsAsteroids = 1, AsteroidsOnly = 2, PlanetsMoons = 3 };
+namespace generation {
 
 struct SystemSettings {
   std::string catalogName;
@@ -32,4 +30,4 @@ struct SystemSettings {
   float asteroidMaxInclination = 0;
 };
 
-}  // namespace control
+}  // namespace generation

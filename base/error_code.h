@@ -1,13 +1,14 @@
 // The one way a step of Vornhelm fails: it raises a RunTimeError carrying the
 // code of its message and the place of the raising statement. Nothing on the
-// way catches it; the run-time error report (error_report.h) is the only
-// handler, and it ends the program.
+// way catches it; the run-time error report (control/error_report.h) is the
+// only handler, and it ends the program. Every layer raises these, so they
+// live below all of them and include nothing of the program.
 #pragma once
 
 #include <cstdint>
 #include <exception>
 
-namespace control {
+namespace base {
 
 // The message codes the steps of this program raise. Every code from 1 to 255
 // is a valid ErrorCode; those without a text are reported as
@@ -64,12 +65,6 @@ class RunTimeError : public std::exception {
   std::uint32_t place_;
 };
 
-// Ctrl+C during line entry: ends the run through the break ending.
-class BreakRequest : public std::exception {
- public:
-  [[nodiscard]] const char* what() const noexcept override { return "Vornhelm break"; }
-};
-
 [[noreturn]] void raise(ErrorCode code, SourcePlace where = SourcePlace::current());
 
-}  // namespace control
+}  // namespace base
