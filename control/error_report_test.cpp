@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/scripted_console.h"
+#include "base/raised_error_test_support.h"
+#include "platform/scripted_console_test_support.h"
 
 namespace control {
 
@@ -55,15 +56,11 @@ TEST(ErrorReport, PlaceIsTwoGroupsOfFourUppercaseHexDigits) {
 
 TEST(ErrorReport, RaisedPlaceIsStableForTheSameStatement) {
   auto placeOfRaise = [] {
-    try {
-      raise(ErrorCode::DiskFull);
-    } catch (const RunTimeError& error) {
-      return error.place();
-    }
-    return 0U;
+    return base::raisedBy([] { raise(ErrorCode::DiskFull); }).value().place();
   };
+  const auto lineOfRaise = static_cast<unsigned>(__LINE__) - 2U;
   EXPECT_EQ(placeOfRaise(), placeOfRaise());
-  EXPECT_EQ(placeOfRaise() & 0xFFFFU, static_cast<unsigned>(__LINE__) - 7U);
+  EXPECT_EQ(placeOfRaise() & 0xFFFFU, lineOfRaise);
 }
 
 // After an answered prompt the cursor stands at column 1 of an empty row; the

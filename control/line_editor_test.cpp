@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "base/error_code.h"
+#include "base/raised_error_test_support.h"
 #include "control/break_request.h"
-#include "platform/scripted_console.h"
+#include "control/insert_mode_keys_test_support.h"
+#include "platform/scripted_console_test_support.h"
 
 namespace control {
 
@@ -184,31 +186,6 @@ TEST(LineEditor, KeyTable) {
     EXPECT_EQ(state.insert, c.insertAfter) << c.what;
     EXPECT_EQ(outcome, c.outcome) << c.what;
   }
-}
-
-// Keys whose column in the table turns insert mode off or toggles it; every
-// other key must leave the flag alone.
-bool turnsInsertOff(Key key) {
-  if (key.kind == platform::KeyKind::Scan) {
-    switch (key.code) {
-      case scan::kLeft:
-      case scan::kRight:
-      case scan::kHome:
-      case scan::kEnd:
-      case scan::kCtrlLeft:
-      case scan::kCtrlRight:
-      case scan::kCtrlEnd:
-        return true;
-      default:
-        return false;
-    }
-  }
-  const std::string offCodes = {29, 28, 11, 14, 2, 6, 5, 27, 21, 10};
-  return offCodes.find(static_cast<char>(key.code)) != std::string::npos;
-}
-
-bool togglesInsert(Key key) {
-  return key.isScan(scan::kInsert) || key.isCharacter(18);
 }
 
 // While growing, nearly every key types, so the line often reaches its limit.
@@ -482,12 +459,7 @@ TEST(LineEditor, CtrlCBreaksAndEndOfInputIsAnError) {
 
   platform::ScriptedConsole ending(false, true);
   ending.keys.type("ab");
-  try {
-    editLine(ending.console);
-    ADD_FAILURE() << "the edit went on past the end of input";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.code(), ErrorCode::InputPastEndOfFile);
-  }
+  EXPECT_EQ(base::codeRaisedBy([&] { editLine(ending.console); }), ErrorCode::InputPastEndOfFile);
   EXPECT_EQ(ending.console.screen().rowTrimmed(1), "ab");
 }
 

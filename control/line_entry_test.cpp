@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "base/error_code.h"
+#include "base/raised_error_test_support.h"
 #include "control/break_request.h"
 #include "platform/keys.h"
-#include "platform/scripted_console.h"
+#include "platform/scripted_console_test_support.h"
 
 namespace control {
 
@@ -132,13 +133,9 @@ TEST_F(LineEntry, RefusalAtTheBottomScrollsAndKeepsItsLayout) {
 
 TEST_F(LineEntry, EndOfInputAtAPromptIsInputPastEndOfFile) {
   scripted.keys.type("12");
-  try {
-    promptNumber(console, kPlanets);
-    FAIL() << "the prompt returned at the end of input";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.code(), ErrorCode::InputPastEndOfFile);
-    EXPECT_EQ(static_cast<int>(error.code()), 62);
-  }
+  const auto code = base::codeRaisedBy([&] { promptNumber(console, kPlanets); });
+  EXPECT_EQ(code, ErrorCode::InputPastEndOfFile);
+  EXPECT_EQ(static_cast<int>(code.value_or(ErrorCode{})), 62);
   EXPECT_EQ(rows(1, 1), (Rows{"How many Planets in solar system? 12"}));
 }
 

@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string first = bytes.substr(0, split);
   const std::string second = bytes.substr(split);
 
-  const fuzzing::FuzzFolder& folder = fuzzing::folder();
+  const platform::TemporaryFolder& folder = fuzzing::folder();
   folder.remove(output::kWorkFileName);
   folder.remove("names.ssc");
   {

@@ -88,7 +88,7 @@ class RecordingInterpreter final : public platform::CommandInterpreter {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const fuzzing::FuzzFolder& folder = fuzzing::folder();
+  const platform::TemporaryFolder& folder = fuzzing::folder();
   folder.put(output::kWorkFileName, bytes);
   folder.remove("fuzz.ssc");
 

@@ -1,19 +1,11 @@
-// For the fuzz targets that touch files: one fresh folder under the system's
-// temporary directory for the whole fuzzing process, emptied of the files a
-// run leaves, and small whole-file helpers.
+// For the fuzz targets that touch files: one temporary folder for the whole
+// fuzzing process, and the aborting check every property goes through.
 #pragma once
-
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <string_view>
-#include <system_error>
+
+#include "platform/temporary_folder_test_support.h"
 
 namespace fuzzing {
 
@@ -24,44 +16,9 @@ inline void check(bool holds, const char* what) {
   }
 }
 
-class FuzzFolder {
- public:
-  FuzzFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vornhelm-fuzz-XXXXXX").string();
-    check(::mkdtemp(pattern.data()) != nullptr, "no temporary folder");
-    path_ = pattern;
-  }
-  ~FuzzFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  FuzzFolder(const FuzzFolder&) = delete;
-  FuzzFolder& operator=(const FuzzFolder&) = delete;
-
-  [[nodiscard]] const std::string& path() const { return path_; }
-  [[nodiscard]] std::string file(std::string_view name) const {
-    return path_ + "/" + std::string(name);
-  }
-
-  void put(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    check(static_cast<bool>(out), "cannot write a file in the fuzz folder");
-  }
-  [[nodiscard]] std::string read(std::string_view name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  void remove(std::string_view name) const { ::unlink(file(name).c_str()); }
-
- private:
-  std::string path_;
-};
-
 // The one folder of this process, made on first use.
-inline FuzzFolder& folder() {
-  static FuzzFolder instance;
+inline const platform::TemporaryFolder& folder() {
+  static const platform::TemporaryFolder instance;
   return instance;
 }
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "control/insert_mode_keys_test_support.h"
 #include "control/line_editor.h"
-#include "platform/scripted_console.h"
+#include "platform/scripted_console_test_support.h"
 
 namespace {
 
 using platform::Key;
-namespace scan = platform::scan;
 
 void check(bool holds, const char* what) {
   if (!holds) {
@@ -39,43 +39,6 @@ std::vector<Key> decode(const std::uint8_t* data, std::size_t size) {
   return keys;
 }
 
-bool turnsInsertOff(Key key) {
-  if (key.kind == platform::KeyKind::Scan) {
-    switch (key.code) {
-      case scan::kLeft:
-      case scan::kRight:
-      case scan::kHome:
-      case scan::kEnd:
-      case scan::kCtrlLeft:
-      case scan::kCtrlRight:
-      case scan::kCtrlEnd:
-        return true;
-      default:
-        return false;
-    }
-  }
-  // Ctrl+] Ctrl+\ Ctrl+K Ctrl+N Ctrl+B Ctrl+F Ctrl+E Esc Ctrl+U Ctrl+J
-  switch (key.code) {
-    case 29:
-    case 28:
-    case 11:
-    case 14:
-    case 2:
-    case 6:
-    case 5:
-    case 27:
-    case 21:
-    case 10:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool togglesInsert(Key key) {
-  return key.isScan(scan::kInsert) || key.isCharacter(18);  // Ins, Ctrl+R
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const control::EditOutcome outcome = control::applyKey(state, key);
     check(state.line.size() <= control::kMaxLineLength, "line longer than 255");
     check(state.cursor <= state.line.size(), "cursor outside the line");
-    if (togglesInsert(key)) {
+    if (control::togglesInsert(key)) {
       check(state.insert != before.insert, "insert flag not toggled");
-    } else if (turnsInsertOff(key)) {
+    } else if (control::turnsInsertOff(key)) {
       check(!state.insert, "insert flag left on");
     } else {
       check(state.insert == before.insert, "insert flag changed");

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text[i] = static_cast<char>('a' + i % 26);
   }
 
-  const fuzzing::FuzzFolder& folder = fuzzing::folder();
+  const platform::TemporaryFolder& folder = fuzzing::folder();
   folder.put("old.txt", old);
   {
     platform::Channels channels(folder.path());

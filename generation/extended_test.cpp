@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/error_code.h"
+#include "base/raised_error_test_support.h"
 
 namespace generation {
 namespace {
@@ -18,12 +19,7 @@ std::uint32_t bitsOf(float value) {
 
 // The error store() raised, if any.
 std::optional<base::RunTimeError> storeError(Extended value) {
-  try {
-    store(value);
-  } catch (const base::RunTimeError& error) {
-    return error;
-  }
-  return std::nullopt;
+  return base::raisedBy([value] { store(value); });
 }
 
 constexpr Extended kLargest = FLT_MAX;            // 2^128 - 2^104

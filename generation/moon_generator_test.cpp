@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error_code.h"
+#include "base/raised_error_test_support.h"
 #include "generation/extended.h"
 #include "generation/memory_sink_test_support.h"
 
@@ -132,12 +133,9 @@ TEST(MoonGenerator, NegativePlanetRadiusStartsTheMoonsBelowZero) {
 
 TEST(MoonGenerator, StartBeyondTheSingleRangeOverflows) {
   MoonRun run;
-  try {
-    generateMoons(vega(), run.random, run.sink, "Planet 1", 3E+38F, 1);
-    FAIL() << "no Overflow raised";
-  } catch (const base::RunTimeError& error) {
-    EXPECT_EQ(error.code(), base::ErrorCode::Overflow);
-  }
+  EXPECT_EQ(base::codeRaisedBy(
+                [&] { generateMoons(vega(), run.random, run.sink, "Planet 1", 3E+38F, 1); }),
+            base::ErrorCode::Overflow);
   EXPECT_TRUE(run.sink.lines.empty());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error_code.h"
+#include "base/raised_error_test_support.h"
 #include "generation/extended.h"
 #include "generation/memory_sink_test_support.h"
 
@@ -233,12 +234,8 @@ TEST(PlanetGenerator, SemiMajorAxisBeyondTheSingleRangeOverflows) {
   settings.systemSize = 3E+38F;
   PlanetRun run;
   run.random.setState(kSeededAtNoon);
-  try {
-    generatePlanets(settings, run.random, run.sink);
-    FAIL() << "no Overflow raised";
-  } catch (const base::RunTimeError& error) {
-    EXPECT_EQ(error.code(), base::ErrorCode::Overflow);
-  }
+  EXPECT_EQ(base::codeRaisedBy([&] { generatePlanets(settings, run.random, run.sink); }),
+            base::ErrorCode::Overflow);
   // Nothing of the planet is written before its values are stored.
   EXPECT_TRUE(run.sink.lines.empty());
 }

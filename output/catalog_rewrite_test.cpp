@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "base/error_code.h"
+#include "base/raised_error_test_support.h"
 #include "output/catalog_rewrite_reference_test_support.h"
-#include "platform/temporary_folder.h"
+#include "platform/temporary_folder_test_support.h"
 
 namespace output {
 namespace {
@@ -125,15 +126,10 @@ struct Pass {
   void rewrite(std::string_view catalogName) {
     rewriteCatalog(writer, channels, catalogName, interpreter);
   }
-  ErrorCode failingRewrite(std::string_view catalogName) {
-    try {
-      rewrite(catalogName);
-    } catch (const base::RunTimeError& error) {
-      channels.closeAll();
-      return error.code();
-    }
-    ADD_FAILURE() << "the rewrite did not fail";
-    return {};
+  std::optional<ErrorCode> failingRewrite(std::string_view catalogName) {
+    const auto code = base::codeRaisedBy([&] { rewrite(catalogName); });
+    channels.closeAll();
+    return code;
   }
 };
 
@@ -202,7 +198,7 @@ TEST(CatalogRewrite, RefusedCatalogNamesLeaveTheWorkFile) {
 TEST(CatalogRewrite, MissingWorkFileIsFileNotFoundBeforeTheCatalogOpens) {
   Pass pass;
   pass.workLines({"line"});
-  std::filesystem::remove(pass.folder.file("mysys.txt"));
+  pass.folder.remove("mysys.txt");
   EXPECT_EQ(pass.failingRewrite("home"), ErrorCode::FileNotFound);
   EXPECT_FALSE(pass.folder.exists("home.ssc"));
 }

@@ -8,7 +8,7 @@
 #include "output/catalog_escape.h"
 #include "output/catalog_rewrite.h"
 #include "platform/cp437.h"
-#include "platform/temporary_folder.h"
+#include "platform/temporary_folder_test_support.h"
 
 namespace output {
 namespace {
@@ -145,7 +145,7 @@ TEST(WorkFileWriter, EscapedNamesKeepTheCatalogReadableForTheNextSystem) {
       "Sol");
   w.writer.writeTrailer();
   rewriteCatalog(w.writer, w.channels, "home", interpreter);
-  std::filesystem::remove(w.folder.file("mysys.txt"));
+  w.folder.remove("mysys.txt");
 
   w.writer.openWorkFile();
   w.writer.writeLine("Next 1", "Sun");

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "base/error_code.h"
-#include "platform/temporary_folder.h"
+#include "base/raised_error_test_support.h"
+#include "platform/temporary_folder_test_support.h"
 
 namespace platform {
 namespace {
@@ -39,16 +40,6 @@ std::vector<std::string> readAllInPlace(const TemporaryFolder& folder, const std
     lines.emplace_back(channels.readLineInPlace(1, spill));
   }
   return lines;
-}
-
-ErrorCode codeOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const base::RunTimeError& error) {
-    return error.code();
-  }
-  ADD_FAILURE() << "the step did not fail";
-  return {};
 }
 
 struct LineCase {
@@ -128,15 +119,16 @@ TEST(Channels, ReadingPastTheEndIsInputPastEndOfFile) {
   std::string line;
   channels.readLine(1, line);
   EXPECT_TRUE(channels.endOfFile(1));
-  EXPECT_EQ(codeOf([&] { channels.readLine(1, line); }), ErrorCode::InputPastEndOfFile);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.readLine(1, line); }), ErrorCode::InputPastEndOfFile);
 }
 
 TEST(Channels, OpenInputFailures) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.file("adir"));
   Channels channels(folder.path());
-  EXPECT_EQ(codeOf([&] { channels.openInput(1, "mysys.txt"); }), ErrorCode::FileNotFound);
-  EXPECT_EQ(codeOf([&] { channels.openInput(1, "adir"); }), ErrorCode::FileNotFound);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(1, "mysys.txt"); }),
+            ErrorCode::FileNotFound);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(1, "adir"); }), ErrorCode::FileNotFound);
   EXPECT_FALSE(channels.isOpen(1));
 }
 
@@ -190,12 +182,17 @@ TEST(Channels, AppendFailures) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.file("home.ssc"));
   Channels channels(folder.path());
-  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "home.ssc"); }), ErrorCode::PathFileAccessError);
-  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "nodir\\home.ssc"); }), ErrorCode::PathNotFound);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "home.ssc"); }),
+            ErrorCode::PathFileAccessError);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "nodir\\home.ssc"); }),
+            ErrorCode::PathNotFound);
   folder.put("file", "x");
-  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "file\\home.ssc"); }), ErrorCode::PathNotFound);
-  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "abcdefghi.ssc"); }), ErrorCode::BadFileName);
-  EXPECT_EQ(codeOf([&] { channels.openAppend(2, "E:home.ssc"); }), ErrorCode::DeviceUnavailable);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "file\\home.ssc"); }),
+            ErrorCode::PathNotFound);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "abcdefghi.ssc"); }),
+            ErrorCode::BadFileName);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "E:home.ssc"); }),
+            ErrorCode::DeviceUnavailable);
   EXPECT_FALSE(channels.isOpen(2));
 }
 
@@ -258,12 +255,12 @@ TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
   Channels channels(folder.path());
   channels.openAppend(2, "home.ssc");
   channels.write(2, std::string(Channels::kBlockSize, 'x'));
-  EXPECT_EQ(codeOf([&] { channels.write(2, 'y'); }), ErrorCode::DiskFull);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.write(2, 'y'); }), ErrorCode::DiskFull);
   EXPECT_FALSE(channels.isOpen(2));
 
   channels.openAppend(2, "home.ssc");
   channels.printLine(2, "short");
-  EXPECT_EQ(codeOf([&] { channels.close(2); }), ErrorCode::DiskFull);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.close(2); }), ErrorCode::DiskFull);
   EXPECT_FALSE(channels.isOpen(2));
 }
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "base/error_code.h"
-#include "platform/scripted_console.h"
-#include "platform/temporary_folder.h"
+#include "base/raised_error_test_support.h"
+#include "platform/scripted_console_test_support.h"
+#include "platform/temporary_folder_test_support.h"
 
 namespace platform {
 namespace {
@@ -49,16 +50,6 @@ TEST(CommandInterpreter, BuiltInDelRemovesTheFileOrSaysFileNotFound) {
   EXPECT_EQ(console.display.suspensions, 0);
 }
 
-ErrorCode codeOf(CommandInterpreter& interpreter, std::string_view command) {
-  try {
-    interpreter.run(command);
-  } catch (const base::RunTimeError& error) {
-    return error.code();
-  }
-  ADD_FAILURE() << "the command ran";
-  return {};
-}
-
 TEST(CommandInterpreter, MissingProgramIsIllegalFunctionCall) {
   const TemporaryFolder folder;
   folder.put("mysys.txt", "x");
@@ -66,7 +57,8 @@ TEST(CommandInterpreter, MissingProgramIsIllegalFunctionCall) {
   const std::string comspec = "COMSPEC=" + folder.file("no-such-program");
   const char* environment[] = {comspec.c_str(), nullptr};
   HostCommandInterpreter interpreter(console.console, environment, folder.path());
-  EXPECT_EQ(codeOf(interpreter, "del mysys.txt"), ErrorCode::IllegalFunctionCall);
+  EXPECT_EQ(base::codeRaisedBy([&] { interpreter.run("del mysys.txt"); }),
+            ErrorCode::IllegalFunctionCall);
   EXPECT_TRUE(folder.exists("mysys.txt"));
   EXPECT_EQ(console.display.suspensions, console.display.resumptions);
 }
@@ -76,7 +68,8 @@ TEST(CommandInterpreter, CommandOfMoreThan124CharactersIsRefused) {
   ScriptedConsole console;
   const char* environment[] = {nullptr};
   HostCommandInterpreter interpreter(console.console, environment, folder.path());
-  EXPECT_EQ(codeOf(interpreter, "del " + std::string(121, 'a')), ErrorCode::IllegalFunctionCall);
+  EXPECT_EQ(base::codeRaisedBy([&] { interpreter.run("del " + std::string(121, 'a')); }),
+            ErrorCode::IllegalFunctionCall);
 }
 
 TEST(CommandInterpreter, ComspecProgramGetsTheWordsWithoutAShell) {

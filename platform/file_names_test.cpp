@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error_code.h"
+#include "base/raised_error_test_support.h"
 
 namespace platform {
 namespace {
@@ -76,12 +77,7 @@ TEST(FileNames, TypedNameAndCurrentDirectoryGiveHostPath) {
     if (c.path != nullptr) {
       EXPECT_EQ(hostPathOf(c.typed, kDirectory), c.path) << c.typed;
     } else {
-      try {
-        const std::string path = hostPathOf(c.typed, kDirectory);
-        ADD_FAILURE() << c.typed << " gave " << path;
-      } catch (const base::RunTimeError& error) {
-        EXPECT_EQ(error.code(), c.code) << c.typed;
-      }
+      EXPECT_EQ(base::codeRaisedBy([&] { hostPathOf(c.typed, kDirectory); }), c.code) << c.typed;
     }
   }
 }
@@ -96,12 +92,8 @@ TEST(FileNames, PathBeyondHostLimitIsBadFileName) {
   while (deep.size() < PATH_MAX - 4) {
     deep += "abcdefghijklmnopqrstuvwxyz/";
   }
-  try {
-    hostPathOf("home.ssc", deep);
-    ADD_FAILURE() << "a path of " << deep.size() << " characters was taken";
-  } catch (const base::RunTimeError& error) {
-    EXPECT_EQ(error.code(), ErrorCode::BadFileName);
-  }
+  EXPECT_EQ(base::codeRaisedBy([&] { hostPathOf("home.ssc", deep); }), ErrorCode::BadFileName)
+      << "a path of " << deep.size() << " characters";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/scripted_console.h"
+#include "platform/scripted_console_test_support.h"
 
 namespace platform {
 
