@@ -1,24 +1,38 @@
-// Vornhelm: the thin program around vornhelm_core.
+// Vornhelm: the thin program around vornhelm_core. It reads the command
+// line, takes the terminal, and hands the run the outside world it works in.
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "control/command_line.h"
-#include "control/error_report.h"
+#include "control/exit_status.h"
 #include "control/run_sequence.h"
+#include "generation/seed_source.h"
+#include "platform/clock.h"
+#include "platform/command_interpreter.h"
 #include "platform/session.h"
 #include "platform/signals.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
   platform::ensureStandardDescriptors();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  if (const auto status = control::handleArguments(arguments, std::cout, std::cerr)) {
-    return *status;
+  const control::CommandLine commandLine =
+      control::parseCommandLine(arguments, std::cout, std::cerr);
+  if (commandLine.exitNow) {
+    return *commandLine.exitNow;
   }
   platform::installSignalRecorders();
   try {
     platform::Session session;
-    return control::runProgram(session.console());
+    platform::SystemClock clock;
+    generation::ClockSeed seed(clock);
+    // The process's own folder, taken when each file opens.
+    const std::string folder;
+    platform::HostCommandInterpreter interpreter(session.console(), platform::processEnvironment(),
+                                                 folder);
+    control::RunWorld world{session.console(), seed, interpreter, folder};
+    return control::runProgram(world);
   } catch (const platform::TerminalUnusable& unusable) {
     std::cerr << "vornhelm: " << unusable.what() << '\n';
     return control::kExitError;

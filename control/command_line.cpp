@@ -1,11 +1,15 @@
 #include "control/command_line.h"
 
+#include "control/exit_status.h"
+#include "output/work_file_writer.h"
+
 namespace control {
 namespace {
 
 constexpr std::string_view kUsage = "usage: vornhelm [--help | --version]\n";
 
-constexpr std::string_view kHelp =
+// The help text stands on both sides of the work file's name.
+constexpr std::string_view kHelpBeforeWorkFile =
     "Invents a random planetary system around one star and appends it as a\n"
     "solar-system catalog to NAME.ssc in the current folder.\n"
     "\n"
@@ -14,7 +18,9 @@ constexpr std::string_view kHelp =
     "prompts. Answers can be fed from a file: its first byte is the menu\n"
     "digit, directly followed by the first answer, one answer per line.\n"
     "\n"
-    "Files: mysys.txt (work file, deleted at the end of a run), NAME.ssc\n"
+    "Files: ";
+constexpr std::string_view kHelpAfterWorkFile =
+    " (work file, deleted at the end of a run), NAME.ssc\n"
     "(created when missing, else appended to).\n"
     "\n"
     "Exit status: 0 normal end or option 4, 1 run-time error or unusable\n"
@@ -26,21 +32,23 @@ constexpr std::string_view kHelp =
 
 }  // namespace
 
-std::optional<int> handleArguments(std::span<const std::string_view> arguments, std::ostream& out,
-                                   std::ostream& err) {
+CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::ostream& out,
+                             std::ostream& err) {
+  CommandLine line;
   if (arguments.empty()) {
-    return std::nullopt;
+    return line;
   }
   if (arguments.size() == 1 && arguments[0] == "--help") {
-    out << kUsage << '\n' << kHelp;
-    return 0;
-  }
-  if (arguments.size() == 1 && arguments[0] == "--version") {
+    out << kUsage << '\n' << kHelpBeforeWorkFile << output::kWorkFileName << kHelpAfterWorkFile;
+    line.exitNow = kExitSuccess;
+  } else if (arguments.size() == 1 && arguments[0] == "--version") {
     out << "vornhelm " << VORNHELM_VERSION << '\n';
-    return 0;
+    line.exitNow = kExitSuccess;
+  } else {
+    err << "vornhelm: unknown argument '" << arguments[0] << "'\n" << kUsage;
+    line.exitNow = kExitUsage;
   }
-  err << "vornhelm: unknown argument '" << arguments[0] << "'\n" << kUsage;
-  return kExitUsage;
+  return line;
 }
 
 }  // namespace control

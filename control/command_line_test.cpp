@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "control/exit_status.h"
+
 namespace control {
 namespace {
 
@@ -18,7 +20,7 @@ Outcome run(std::vector<std::string_view> arguments) {
   std::ostringstream out;
   std::ostringstream err;
   Outcome outcome;
-  outcome.status = handleArguments(arguments, out, err);
+  outcome.status = parseCommandLine(arguments, out, err).exitNow;
   outcome.out = out.str();
   outcome.err = err.str();
   return outcome;
@@ -33,13 +35,13 @@ TEST(CommandLine, NoArgumentsRunsTheDialogue) {
 
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   const Outcome help = run({"--help"});
-  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.status, kExitSuccess);
   EXPECT_EQ(help.out.rfind("usage: vornhelm", 0), 0U);
   EXPECT_NE(help.out.find("mysys.txt"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
 
   const Outcome version = run({"--version"});
-  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.status, kExitSuccess);
   EXPECT_EQ(version.out, std::string("vornhelm ") + VORNHELM_VERSION + "\n");
 }
 

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 #include <utility>
 
+#include "control/exit_status.h"
 #include "platform/signals.h"
 
 namespace control {
@@ -66,6 +66,7 @@ constexpr std::string_view kLinkBeforePlace = " at address ";
 constexpr std::string_view kBreakMark = "*Break*";
 constexpr std::string_view kClosingRequest = "Hit any key to return to system";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::chrono::milliseconds kClosingPause{250};
 
 // The report goes to standard output "through the operating system": into
 // the screen model when standard output is the console, as bytes otherwise.
@@ -100,11 +101,11 @@ int finish(platform::Console& console, const std::function<void()>& closeEveryFi
     console.refresh();
     // A short pause, so a key still held from the failing answer is not
     // taken as the answer to the request.
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    console.pause(kClosingPause);
     console.discardTypeAhead();
     console.waitKey();
   } catch (const platform::SignalEnding& ending) {
-    return 128 + ending.signal();
+    return exitStatusForSignal(ending.signal());
   }
   emit(console, kLineEnd);
   console.refresh();

@@ -15,9 +15,6 @@
 
 namespace control {
 
-inline constexpr int kExitError = 1;
-inline constexpr int kExitBreak = 130;
-
 // The message of a code; "Unprintable error" for a code without one.
 std::string_view messageText(int code);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/raised_error_test_support.h"
+#include "control/exit_status.h"
 #include "platform/scripted_console_test_support.h"
 
 namespace control {
@@ -87,6 +88,9 @@ TEST(ErrorReport, OnTheConsoleItFollowsTheLastPromptAndAsksForAKey) {
   EXPECT_EQ(screen.rowTrimmed(5), "Hit any key to return to system");
   EXPECT_EQ(screen.cursorRow(), 6);
   EXPECT_EQ(screen.cursorColumn(), 1);
+  // The keys typed ahead are dropped after a pause, so a key still held
+  // from the last answer does not answer the request.
+  EXPECT_GT(fake.keys.paused.count(), 0);
   EXPECT_EQ(fake.keys.discarded(), 2U);
   EXPECT_TRUE(fake.standardOutput.text.empty());
 }
@@ -108,6 +112,7 @@ TEST(ErrorReport, RedirectedInputGetsNoClosingRequest) {
   EXPECT_EQ(fake.console.screen().rowTrimmed(2),
             "Overflow in module VORNHELM at address 0000:0000");
   EXPECT_EQ(fake.console.screen().rowTrimmed(4), "");
+  EXPECT_EQ(fake.keys.paused.count(), 0);
 }
 
 TEST(ErrorReport, BreakFollowsTheTypedTextOnItsRow) {

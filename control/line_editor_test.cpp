@@ -421,6 +421,7 @@ class ShapeWatchingKeys : public platform::KeySource {
     return keys_.wait();
   }
   void discardTypeAhead() override {}
+  void pause(std::chrono::milliseconds /*duration*/) override {}
 
   std::vector<platform::CursorShape> shapes;
 

@@ -2,26 +2,22 @@
 
 #include "control/break_request.h"
 #include "control/error_report.h"
+#include "control/exit_status.h"
 #include "control/menu.h"
 #include "control/prompt_sequence.h"
 #include "generation/asteroid_generator.h"
 #include "generation/planet_generator.h"
 #include "output/catalog_rewrite.h"
-#include "platform/clock.h"
-#include "platform/command_interpreter.h"
 #include "platform/signals.h"
 
 namespace control {
 
-using base::RunTimeError;
-
-void runMainSequence(platform::Console& console, RunState& run) {
+void runMainSequence(RunWorld& world, RunState& run) {
+  platform::Console& console = world.console;
   console.clearScreen();
   // The only seeding of the run, before the menu, so the moment an option
   // is picked has no say in the system.
-  const platform::TimeOfDay now = platform::readClock();
-  run.random.reseed(static_cast<double>(
-      generation::clockSeconds(now.hours, now.minutes, now.seconds, now.hundredths)));
+  run.random.seed(world.seed.seedWord());
   const int choice = readMenuChoice(console);
   if (choice == kExitOption) {
     return;
@@ -39,26 +35,24 @@ void runMainSequence(platform::Console& console, RunState& run) {
     generation::generateAsteroids(run.settings, run.random, run.writer);
   }
   run.writer.writeTrailer();
-  platform::HostCommandInterpreter interpreter(console, platform::processEnvironment(),
-                                               run.channels.directory());
-  output::rewriteCatalog(run.writer, run.channels, run.settings.catalogName, interpreter);
+  output::rewriteCatalog(run.writer, run.channels, run.settings.catalogName, world.interpreter);
 }
 
-int runProgram(platform::Console& console) {
-  RunState run;
+int runProgram(RunWorld& world) {
+  RunState run(world.folder);
   const auto closeEveryFile = [&run]() noexcept { run.channels.closeAll(); };
   try {
-    runMainSequence(console, run);
+    runMainSequence(world, run);
     closeEveryFile();
-    console.refresh();
-    return 0;
-  } catch (const RunTimeError& error) {
-    return reportRunTimeError(console, error, closeEveryFile);
+    world.console.refresh();
+    return kExitSuccess;
+  } catch (const base::RunTimeError& error) {
+    return reportRunTimeError(world.console, error, closeEveryFile);
   } catch (const BreakRequest&) {
-    return reportBreak(console, closeEveryFile);
+    return reportBreak(world.console, closeEveryFile);
   } catch (const platform::SignalEnding& ending) {
     closeEveryFile();
-    return 128 + ending.signal();
+    return exitStatusForSignal(ending.signal());
   }
 }
 

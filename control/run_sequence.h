@@ -3,17 +3,34 @@
 // any step ends the run through the run-time error report.
 #pragma once
 
+#include <string>
+
 #include "generation/random_source.h"
+#include "generation/seed_source.h"
 #include "generation/system_settings.h"
 #include "output/work_file_writer.h"
 #include "platform/channels.h"
+#include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 
 namespace control {
 
+// What a run takes from outside: where its keys come from and its screen
+// goes, where its seed comes from, who runs the command that deletes the
+// work file, and the folder its file names are taken against (empty: the
+// process's current directory when a file opens).
+struct RunWorld {
+  platform::Console& console;
+  generation::SeedSource& seed;
+  platform::CommandInterpreter& interpreter;
+  std::string folder;
+};
+
 // Everything that lives for the whole run.
 struct RunState {
+  explicit RunState(const std::string& folder) : channels(folder) {}
+
   generation::SystemSettings settings;
   generation::RandomSource random;
   platform::Channels channels;
@@ -22,11 +39,10 @@ struct RunState {
 
 // The steps of a run; raises on failure, returns at the normal end and after
 // option 4.
-void runMainSequence(platform::Console& console, RunState& run);
+void runMainSequence(RunWorld& world, RunState& run);
 
 // The whole program behind main: runs the sequence and turns every way it
-// can end into the exit status (0 normal end and option 4, 1 after the error
-// report, 130 after the break ending, 128 + N after signal N).
-int runProgram(platform::Console& console);
+// can end into the exit status (exit_status.h).
+int runProgram(RunWorld& world);
 
 }  // namespace control

@@ -11,17 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_bytes.h"
 #include "fuzz/fuzz_folder.h"
 #include "output/catalog_rewrite.h"
 #include "output/work_file_writer.h"
 #include "platform/channels.h"
 #include "platform/cp437.h"
+#include "platform/recording_interpreter_test_support.h"
 
 namespace {
 
 using fuzzing::check;
 
-constexpr char kCtrlZ = 0x1A;
+using base::kCtrlZ;
 
 std::vector<std::string> modelLines(std::string_view bytes) {
   const std::size_t end = std::min(bytes.find(kCtrlZ), bytes.size());
@@ -78,12 +80,6 @@ std::string modelConversion(std::string_view line) {
   return out;
 }
 
-class RecordingInterpreter final : public platform::CommandInterpreter {
- public:
-  void run(std::string_view command) override { commands.emplace_back(command); }
-  std::vector<std::string> commands;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -105,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     platform::Channels channels(folder.path());
     output::WorkFileWriter writer(channels, platform::cp437CodePoint);
-    RecordingInterpreter interpreter;
+    platform::RecordingInterpreter interpreter;
     output::rewriteCatalog(writer, channels, "fuzz", interpreter);
     check(!channels.isOpen(1) && !channels.isOpen(2), "a channel left open");
-    check(interpreter.commands == std::vector<std::string>{std::string(output::kDeleteCommand)},
+    check(interpreter.commands == std::vector<std::string>{output::deleteCommand()},
           "the work file's deletion was not asked for once");
   }
   const std::string catalog = folder.read("fuzz.ssc");

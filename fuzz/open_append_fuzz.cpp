@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_bytes.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/channels.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using fuzzing::check;
 
-constexpr char kCtrlZ = 0x1A;
+using base::kCtrlZ;
 constexpr std::size_t kWindow = 128;
 
 std::size_t expectedStart(std::string_view old) {

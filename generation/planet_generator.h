@@ -15,8 +15,8 @@ namespace generation {
 // the sun's planets step from 1 (Earth) through 1.9, 12 and 29, so ten
 // planets end near half a century and no planet is faster than the one
 // inside it. Only the Period lines depend on it; every other value and
-// the draws do not. It must stay a whole number: the end-to-end test of the
-// worked catalog reads it from here.
+// the draws do not. The worked examples' fixture holds the Period line it
+// gives the worked planet (0.8408053).
 inline constexpr float kPeriodGrowth = 20.0F;
 
 // Writes planets 1 to planetCount (cut down) and their moons.

@@ -22,10 +22,13 @@ float RandomSource::draw() {
   return static_cast<float>(state_) * kOneOverModulus;
 }
 
-void RandomSource::reseed(double value) {
+void RandomSource::seed(std::uint16_t seedWord) {
+  state_ = (state_ & 0xFFU) | (std::uint32_t{seedWord} << 8U);
+}
+
+std::uint16_t RandomSource::seedWordOf(double value) {
   const auto pattern = std::bit_cast<std::uint64_t>(value);
-  const auto seedWord = static_cast<std::uint32_t>(((pattern >> 32U) ^ (pattern >> 48U)) & 0xFFFFU);
-  state_ = (state_ & 0xFFU) | (seedWord << 8U);
+  return static_cast<std::uint16_t>(((pattern >> 32U) ^ (pattern >> 48U)) & 0xFFFFU);
 }
 
 float clockSeconds(int hours, int minutes, int seconds, int hundredths) {

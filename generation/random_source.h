@@ -12,9 +12,14 @@ class RandomSource {
 
   // Advances the state one step and returns state / 2^24.
   float draw();
-  // Puts the seed word made of bits 32..63 of the double into bits 8..23 of
-  // the state.
-  void reseed(double value);
+  // Puts the seed word into bits 8..23 of the state; bits 0..7 stay, so
+  // before the first draw the state becomes seedWord x 256.
+  void seed(std::uint16_t seedWord);
+  // seed() with the seed word of the double (seedWordOf).
+  void reseed(double value) { seed(seedWordOf(value)); }
+
+  // Bits 32..47 of the double's pattern XOR bits 48..63.
+  static std::uint16_t seedWordOf(double value);
 
   [[nodiscard]] std::uint32_t state() const { return state_; }
   void setState(std::uint32_t state) { state_ = state & 0xFFFFFFU; }

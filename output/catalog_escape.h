@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/text_bytes.h"
+
 namespace output {
 
 // The code page 437 glyph of a byte: what the screen showed for it.
@@ -35,7 +37,7 @@ void writeEscapedName(std::string_view name, GlyphOf glyph, Write&& write) {
         at += length;
         continue;
       }
-    } else if (byte != '"' && byte != '\\' && byte != '*' && byte != 0x1A) {
+    } else if (byte != '"' && byte != '\\' && byte != '*' && byte != base::kCtrlZ) {
       ++at;
       continue;
     }

@@ -84,6 +84,12 @@ void convertRuns(std::string_view workLine, Append&& append) {
 
 }  // namespace
 
+std::string deleteCommand() {
+  std::string command = "del ";
+  command.append(kWorkFileName);
+  return command;
+}
+
 void convertLine(std::string_view workLine, std::string& outputLine) {
   convertRuns(workLine, [&outputLine](std::string_view run) { outputLine.append(run); });
 }
@@ -108,7 +114,7 @@ void rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
 
   channels.close(kCatalogChannel);
   channels.close(kWorkChannel);
-  interpreter.run(kDeleteCommand);
+  interpreter.run(deleteCommand());
 }
 
 }  // namespace output

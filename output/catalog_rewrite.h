@@ -16,7 +16,8 @@
 namespace output {
 
 inline constexpr int kCatalogChannel = 2;
-inline constexpr std::string_view kDeleteCommand = "del mysys.txt";
+// The command that deletes the work file: "del " and its name.
+std::string deleteCommand();
 
 // Appends the catalog form of `workLine` to `outputLine`, in one pass.
 void convertLine(std::string_view workLine, std::string& outputLine);

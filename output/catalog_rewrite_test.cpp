@@ -9,6 +9,7 @@
 #include "base/error_code.h"
 #include "base/raised_error_test_support.h"
 #include "output/catalog_rewrite_reference_test_support.h"
+#include "platform/recording_interpreter_test_support.h"
 #include "platform/temporary_folder_test_support.h"
 
 namespace output {
@@ -100,12 +101,6 @@ TEST(CatalogRewrite, ConvertLineAppends) {
   EXPECT_EQ(out, "kepta b");
 }
 
-class RecordingInterpreter : public platform::CommandInterpreter {
- public:
-  void run(std::string_view command) override { commands.emplace_back(command); }
-  std::vector<std::string> commands;
-};
-
 char32_t noGlyph(unsigned char /*byte*/) {
   return U'?';
 }
@@ -114,7 +109,7 @@ struct Pass {
   platform::TemporaryFolder folder;
   platform::Channels channels{folder.path()};
   WorkFileWriter writer{channels, noGlyph};
-  RecordingInterpreter interpreter;
+  platform::RecordingInterpreter interpreter;
 
   // The work file holding just these lines, open on channel 1.
   void workLines(const std::vector<std::string>& lines) {

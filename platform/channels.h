@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_bytes.h"
+
 namespace platform {
 
 class Channels {
@@ -25,7 +27,7 @@ class Channels {
   static constexpr int kChannelCount = 2;
   static constexpr std::size_t kBlockSize = 512;
   // Ends the text of a file being read, and marks where appending starts.
-  static constexpr char kCtrlZ = 0x1A;
+  static constexpr char kCtrlZ = base::kCtrlZ;
 
   // Names are resolved against `directory` (absolute, as the host gives it);
   // without one, against the process's current directory when a file opens.

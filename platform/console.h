@@ -4,6 +4,7 @@
 // keyboard all plug in behind the three interfaces below.
 #pragma once
 
+#include <chrono>
 #include <string_view>
 
 #include "platform/keys.h"
@@ -22,6 +23,9 @@ class KeySource {
   virtual Key wait() = 0;
   // Drops every key typed ahead (the error report does this before its wait).
   virtual void discardTypeAhead() = 0;
+  // Lets the time pass without taking a key; a signal that ends the run
+  // ends the pause too.
+  virtual void pause(std::chrono::milliseconds duration) = 0;
 };
 
 enum class CursorShape : std::uint8_t { Hidden, Underline, HalfBlock };
@@ -71,6 +75,7 @@ class Console {
   Key pollKey();
   Key waitKey();
   void discardTypeAhead() { keys_.discardTypeAhead(); }
+  void pause(std::chrono::milliseconds duration) { keys_.pause(duration); }
 
   void bell() { display_.bell(); }
   void setCursorShape(CursorShape shape) { display_.setCursorShape(shape); }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/text_bytes.h"
+
 namespace platform {
 
 enum class KeyKind : std::uint8_t {
@@ -44,7 +46,7 @@ inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kLineFeed = 10;
 inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kCtrlZ = 26;
+inline constexpr auto kCtrlZ = static_cast<std::uint8_t>(base::kCtrlZ);
 inline constexpr std::uint8_t kEscape = 27;
 }  // namespace chars
 

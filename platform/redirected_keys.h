@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/console.h"
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -35,6 +36,7 @@ class RedirectedKeys : public KeySource {
   Key wait() override;
   // Bytes of a file or pipe are the input, not keys typed ahead: kept.
   void discardTypeAhead() override {}
+  void pause(std::chrono::milliseconds duration) override { pauseUnlessSignalled(duration); }
 
  private:
   bool fill();

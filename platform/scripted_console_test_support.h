@@ -26,6 +26,9 @@ class ScriptedKeys : public KeySource {
   Key wait() override;
   void discardTypeAhead() override { discarded_ += keys_.size(), keys_.clear(); }
   [[nodiscard]] std::size_t discarded() const { return discarded_; }
+  // Takes no time: the pauses are added up for the test to read.
+  void pause(std::chrono::milliseconds duration) override { paused += duration; }
+  std::chrono::milliseconds paused{0};
 
  private:
   std::deque<Key> keys_;

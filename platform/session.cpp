@@ -73,9 +73,11 @@ TerminalTooSmall::TerminalTooSmall(int rows, int columns)
           "Vornhelm needs a terminal of at least 80 columns and 24 rows; this one has " +
           std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.") {}
 
-// Members are destroyed in reverse order: the console first, then the
-// renderer (which draws the last screen and restores cursor and keypad),
-// then the line discipline, then the /dev/tty descriptor.
+// The renderer's last drawing reads the console's screen, and the console,
+// declared last, is the first member to go. So the body of ~Parts has the
+// renderer finish (draw the last screen, give back cursor and keypad) while
+// every member still stands; after that the members go in reverse order,
+// the line discipline after the renderer and the /dev/tty descriptor last.
 struct Session::Parts {
   OwnedDescriptor ownTerminal;
   std::optional<TerminalMode> mode;

@@ -44,7 +44,4 @@ class Session {
   std::unique_ptr<Parts> parts_;
 };
 
-// Opens each closed descriptor of 0 to 2 on /dev/null (standard_streams.h).
-void ensureStandardDescriptors();
-
 }  // namespace platform

@@ -5,6 +5,7 @@
 // exits with 128 + the signal number.
 #pragma once
 
+#include <chrono>
 #include <exception>
 
 namespace platform {
@@ -32,5 +33,9 @@ void checkSignals();
 // A descriptor that becomes readable once a signal has been recorded: a key
 // wait polls it beside its input.
 int signalWakeDescriptor();
+
+// Waits for the duration, or until a signal is recorded, which throws
+// SignalEnding.
+void pauseUnlessSignalled(std::chrono::milliseconds duration);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -25,6 +26,7 @@ class TerminalKeys : public KeySource {
   Key wait() override;
   // Drops what the terminal holds and any part of a sequence read already.
   void discardTypeAhead() override;
+  void pause(std::chrono::milliseconds duration) override { pauseUnlessSignalled(duration); }
 
  private:
   Key next(bool noneAfterResize);

@@ -1,0 +1,108 @@
+#include "control/run_sequence.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/exit_status.h"
+#include "platform/fake_clock_test_support.h"
+#include "platform/recording_interpreter_test_support.h"
+#include "platform/redirected_keys.h"
+#include "platform/scripted_console_test_support.h"
+#include "platform/temporary_folder_test_support.h"
+
+namespace control {
+namespace {
+
+const std::string kFixtures = VORNHELM_FIXTURES "/worked_examples/";
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The whole program as main runs it, but with the clock fixed, the answers
+// read from a fixture file as redirected input, a temporary folder to work
+// in and an interpreter that only notes the delete command.
+struct WholeRun {
+  platform::TemporaryFolder folder;
+  // 12:00:00.05 seeds the random state 0x58E400.
+  platform::FakeClock clock{{12, 0, 0, 5}};
+  generation::ClockSeed seed{clock};
+  platform::RecordingInterpreter interpreter;
+  platform::RecordingDisplay display;
+  platform::StringSink standardOutput;
+
+  int run(const std::string& answersFile) {
+    const int answers = ::open(answersFile.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(answers, 0) << answersFile;
+    platform::RedirectedKeys keys(answers);
+    platform::Console console(keys, display, standardOutput, false, false);
+    RunWorld world{console, seed, interpreter, folder.path()};
+    const int status = runProgram(world);
+    ::close(answers);
+    return status;
+  }
+};
+
+// The catalog's lines against the fixture's: each ends in CR LF and equals
+// its fixture line, or matches it as a regular expression when the fixture
+// line begins with "~".
+void expectCatalogAsFixture(const std::string& catalog, const std::string& expectedFile) {
+  std::vector<std::string> expected;
+  std::istringstream lines(contentsOf(expectedFile));
+  for (std::string line; std::getline(lines, line);) {
+    expected.push_back(line);
+  }
+  ASSERT_FALSE(expected.empty()) << "no fixture at " << expectedFile;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::size_t end = catalog.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "the catalog ends before line " << i + 1;
+    const std::string line = catalog.substr(at, end - at);
+    at = end + 2;
+    const std::string& want = expected[i];
+    if (!want.empty() && want.front() == '~') {
+      EXPECT_TRUE(std::regex_match(line, std::regex(want.substr(1), std::regex::extended)))
+          << "line " << i + 1 << ": '" << line << "' does not match '" << want.substr(1) << "'";
+    } else {
+      EXPECT_EQ(line, want) << "line " << i + 1;
+    }
+  }
+  EXPECT_EQ(at, catalog.size()) << "the catalog has more lines than the fixture";
+}
+
+TEST(RunSequence, WorkedPlanetAndMoonsReachTheCatalog) {
+  WholeRun run;
+  EXPECT_EQ(run.run(kFixtures + "planets.answers"), kExitSuccess);
+  expectCatalogAsFixture(run.folder.read("vega.ssc"), kFixtures + "planets.expected");
+  EXPECT_EQ(run.interpreter.commands, std::vector<std::string>{"del mysys.txt"});
+  // Nothing is written to standard output on a normal end.
+  EXPECT_EQ(run.standardOutput.text, "");
+}
+
+TEST(RunSequence, WorkedAsteroidReachesTheCatalog) {
+  WholeRun run;
+  EXPECT_EQ(run.run(kFixtures + "asteroids.answers"), kExitSuccess);
+  expectCatalogAsFixture(run.folder.read("rocks.ssc"), kFixtures + "asteroids.expected");
+}
+
+TEST(RunSequence, AFailureEndsThroughTheReport) {
+  WholeRun run;
+  run.folder.put("answers", "3toolongname\nVega\nPlanet\n0\n1\n2\n0\n0\n1\n1\n0\n0\n");
+  EXPECT_EQ(run.run(run.folder.file("answers")), kExitError);
+  EXPECT_NE(run.standardOutput.text.find("Bad file name in module VORNHELM"), std::string::npos)
+      << run.standardOutput.text;
+  EXPECT_TRUE(run.interpreter.commands.empty());
+}
+
+}  // namespace
+}  // namespace control
