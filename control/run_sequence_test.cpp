@@ -1,8 +1,6 @@
 #include "control/run_sequence.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -13,14 +11,14 @@
 #include "control/exit_status.h"
 #include "platform/fake_clock_test_support.h"
 #include "platform/recording_interpreter_test_support.h"
-#include "platform/redirected_keys.h"
+#include "platform/redirected_file_test_support.h"
 #include "platform/scripted_console_test_support.h"
 #include "platform/temporary_folder_test_support.h"
 
 namespace control {
 namespace {
 
-const std::string kFixtures = VORNHELM_FIXTURES "/worked_examples/";
+constexpr const char* kFixtures = VORNHELM_FIXTURES "/worked_examples/";
 
 std::string contentsOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -42,14 +40,10 @@ struct WholeRun {
   platform::StringSink standardOutput;
 
   int run(const std::string& answersFile) {
-    const int answers = ::open(answersFile.c_str(), O_RDONLY | O_CLOEXEC);
-    EXPECT_GE(answers, 0) << answersFile;
-    platform::RedirectedKeys keys(answers);
-    platform::Console console(keys, display, standardOutput, false, false);
+    platform::RedirectedFile answers(answersFile);
+    platform::Console console(answers, display, standardOutput, false, false);
     RunWorld world{console, seed, interpreter, folder.path()};
-    const int status = runProgram(world);
-    ::close(answers);
-    return status;
+    return runProgram(world);
   }
 };
 
@@ -82,8 +76,8 @@ void expectCatalogAsFixture(const std::string& catalog, const std::string& expec
 
 TEST(RunSequence, WorkedPlanetAndMoonsReachTheCatalog) {
   WholeRun run;
-  EXPECT_EQ(run.run(kFixtures + "planets.answers"), kExitSuccess);
-  expectCatalogAsFixture(run.folder.read("vega.ssc"), kFixtures + "planets.expected");
+  EXPECT_EQ(run.run(std::string(kFixtures) + "planets.answers"), kExitSuccess);
+  expectCatalogAsFixture(run.folder.read("vega.ssc"), std::string(kFixtures) + "planets.expected");
   EXPECT_EQ(run.interpreter.commands, std::vector<std::string>{"del mysys.txt"});
   // Nothing is written to standard output on a normal end.
   EXPECT_EQ(run.standardOutput.text, "");
@@ -91,8 +85,9 @@ TEST(RunSequence, WorkedPlanetAndMoonsReachTheCatalog) {
 
 TEST(RunSequence, WorkedAsteroidReachesTheCatalog) {
   WholeRun run;
-  EXPECT_EQ(run.run(kFixtures + "asteroids.answers"), kExitSuccess);
-  expectCatalogAsFixture(run.folder.read("rocks.ssc"), kFixtures + "asteroids.expected");
+  EXPECT_EQ(run.run(std::string(kFixtures) + "asteroids.answers"), kExitSuccess);
+  expectCatalogAsFixture(run.folder.read("rocks.ssc"),
+                         std::string(kFixtures) + "asteroids.expected");
 }
 
 TEST(RunSequence, AFailureEndsThroughTheReport) {
