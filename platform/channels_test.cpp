@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -248,6 +249,10 @@ TEST(Channels, CloseAllWritesOutEveryOpenChannel) {
 
 TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
   if (!std::filesystem::exists("/dev/full")) {
+    // A run with CI set must run every test.
+    if (const char* ci = std::getenv("CI"); ci != nullptr && *ci != '\0') {
+      FAIL() << "no /dev/full on this machine, and CI is set";
+    }
     GTEST_SKIP() << "no /dev/full on this machine";
   }
   const TemporaryFolder folder;

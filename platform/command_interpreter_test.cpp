@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +75,10 @@ TEST(CommandInterpreter, CommandOfMoreThan124CharactersIsRefused) {
 
 TEST(CommandInterpreter, ComspecProgramGetsTheWordsWithoutAShell) {
   if (!std::filesystem::exists("/bin/sh")) {
+    // A run with CI set must run every test.
+    if (const char* ci = std::getenv("CI"); ci != nullptr && *ci != '\0') {
+      FAIL() << "no /bin/sh to write the stand-in interpreter in, and CI is set";
+    }
     GTEST_SKIP() << "no /bin/sh to write the stand-in interpreter in";
   }
   const TemporaryFolder folder;

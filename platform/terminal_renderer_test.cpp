@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/screen.h"
@@ -19,7 +20,11 @@ class TerminalRendererTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(::pipe2(fds_, O_CLOEXEC | O_NONBLOCK), 0);
     if (!terminfo::load("xterm-256color", fds_[1])) {
-      GTEST_SKIP() << "no terminfo description of xterm-256color";
+      // A run with CI set must run every test.
+      if (const char* ci = std::getenv("CI"); ci != nullptr && *ci != '\0') {
+        FAIL() << "no terminfo description of xterm-256color (ncurses-base), and CI is set";
+      }
+      GTEST_SKIP() << "no terminfo description of xterm-256color (ncurses-base)";
     }
   }
   void TearDown() override {

@@ -55,7 +55,7 @@ if [ -w /dev/full ]; then
   expect_report "Disk full"
   [ -e home.ssc ] && fail "the catalog was touched after the work file failed"
 else
-  echo "note: no writable /dev/full, the disk-full cases via it were not run"
+  skip_part "no writable /dev/full, so the disk-full cases through it did not run"
 fi
 
 # COMSPEC naming a missing program: the catalog is complete, the work file
@@ -100,7 +100,7 @@ if mount -t tmpfs -o size=8k tmpfs small 2>/dev/null; then
   [ -e small/new.ssc ] && fail "a catalog appeared on a read-only file system"
   umount small
 else
-  echo "note: mount is not permitted here, the small and read-only file system cases were skipped"
+  skip_part "mount is not permitted here, so the small and read-only file system cases did not run"
 fi
 
 # Permission cases as an unprivileged user (root opens a read-only file
@@ -143,6 +143,6 @@ if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-
   expect_work_file_kept "a directory the user may not write"
   cd "$WORK" || fail "no work folder"
 else
-  echo "note: cannot switch to an unprivileged user here, the permission cases were skipped"
+  skip_part "setpriv cannot switch to an unprivileged user here, so the permission cases did not run"
 fi
 pass

@@ -218,9 +218,6 @@ send Enter
 
 status=$(wait_exit 30)
 expect_eq 0 "$status" "exit status"
-if [ -f home.ssc ]; then
-  grep -qF "\"$prefix 1\" \"Vega\"" home.ssc || fail "home.ssc lacks the asteroid named from the edited answers"
-else
-  echo "note: this build writes no catalog yet; the answers were checked at the prompts"
-fi
+[ -f home.ssc ] || fail "the run wrote no home.ssc"
+grep -qF "\"$prefix 1\" \"Vega\"" home.ssc || fail "home.ssc lacks the asteroid named from the edited answers"
 pass

@@ -3,7 +3,8 @@
 # into a staging folder puts the program in bin/ and its compressed manual in
 # share/man/man1/; the installed program answers --version; the manual
 # renders without a warning; and every exit status --help names is one the
-# manual's EXIT STATUS section explains.
+# manual's EXIT STATUS section explains. Then the Debian package, built from
+# the source: its files, its Depends, and a hardened program that runs.
 source "$(dirname "$0")/lib.sh"
 need cmake gzip
 
@@ -28,11 +29,11 @@ esac
 grep -q "^\.TH VORNHELM 1 .*\"vornhelm ${version#vornhelm }\"" "$manual_source" ||
   fail "the manual's title line does not name $version"
 
-if command -v groff >/dev/null 2>&1; then
+if have groff "the manual's check with groff"; then
   warnings=$(groff -ww -man -Tutf8 "$manual_source" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "groff warns: $warnings"
 fi
-if command -v mandoc >/dev/null 2>&1; then
+if have mandoc "the manual's check with mandoc"; then
   lint=$(mandoc -Tlint "$manual_source" 2>&1)
   [ -z "$lint" ] || fail "mandoc warns: $lint"
 fi
@@ -47,4 +48,45 @@ section=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$manual_source")
 for status in $statuses; do
   grep -qE "^\.(B|BR) .*\b$status\b" <<<"$section" || fail "exit status $status is not in the manual"
 done
-echo "PASS"
+
+# The Debian package, without the unit tests this run has already run.
+if have dh "the Debian package's checks (debhelper)"; then
+  need dpkg-buildpackage dpkg-deb readelf
+  DEB_BUILD_OPTIONS=nocheck "$(dirname "$0")/../../tools/build-deb" "$WORK/deb" >"$WORK/deb.log" 2>&1 ||
+    fail "the package did not build: $(tail -n 30 "$WORK/deb.log")"
+  package_version=${version#vornhelm }
+  deb=$WORK/deb/vornhelm_${package_version}_$(dpkg --print-architecture).deb
+  [ -f "$deb" ] || fail "no $(basename "$deb") for $version: $(ls "$WORK/deb")"
+  [ -f "${deb/vornhelm_/vornhelm-dbgsym_}" ] || fail "no -dbgsym package beside $(basename "$deb")"
+
+  contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+  for path in usr/bin/vornhelm usr/share/man/man1/vornhelm.1.gz \
+    usr/share/doc/vornhelm/copyright usr/share/doc/vornhelm/changelog.gz; do
+    grep -qx "\./$path" <<<"$contents" || fail "the package lacks $path: $contents"
+  done
+  # The shared libraries the program links, read off it by dpkg-shlibdeps;
+  # a new one belongs in this list and the README's.
+  depends=$(dpkg-deb -I "$deb" | sed -n 's/^ Depends: //p' | sed 's/ ([^)]*)//g')
+  expect_eq "libc6, libgcc-s1, libstdc++6, libtinfo6" "$depends" "the package's Depends"
+
+  dpkg-deb -x "$deb" "$WORK/root"
+  packaged=$WORK/root/usr/bin/vornhelm
+  expect_eq "$version" "$("$packaged" --version)" "the packaged program's --version"
+  gzip -dc "$WORK/root/usr/share/man/man1/vornhelm.1.gz" | cmp -s - "$manual_source" ||
+    fail "the packaged manual is not vornhelm.1"
+  grep -q '^License: Expat$' "$WORK/root/usr/share/doc/vornhelm/copyright" ||
+    fail "the copyright file names no MIT (Expat) licence"
+  gzip -dc "$WORK/root/usr/share/doc/vornhelm/changelog.gz" | head -n 1 |
+    grep -q "^vornhelm ($package_version) " || fail "the changelog's first entry is not $package_version"
+
+  # Stripped, and built with Debian's hardening flags: position independent,
+  # stack protector, read-only relocations, immediate binding.
+  readelf -S -W "$packaged" | grep -q ' \.symtab ' && fail "the packaged program is not stripped"
+  readelf -h "$packaged" | grep -q 'Type: *DYN' || fail "the packaged program is not position independent"
+  readelf --dyn-syms -W "$packaged" | grep -q ' __stack_chk_fail' ||
+    fail "the packaged program has no stack protector"
+  readelf -l -W "$packaged" | grep -q GNU_RELRO || fail "the packaged program has no read-only relocations"
+  readelf -d -W "$packaged" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' ||
+    fail "the packaged program is not bound immediately"
+fi
+pass

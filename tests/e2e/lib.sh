@@ -7,9 +7,31 @@ set -u
 : "${VORNHELM:?VORNHELM must name the vornhelm binary}"
 VORNHELM=$(readlink -f "$VORNHELM")
 
+# skip WHY: the test cannot run here; WHY, on one line, names the missing
+# tool. Exit 77 is ctest's skip. With CI set a skip is a failure, so a green
+# CI run means every test ran.
 skip() {
+  [ -z "${CI:-}" ] || fail "CI is set, so the test may not skip: $*"
   echo "SKIP: $*"
   exit 77
+}
+
+# skip_part WHY: one part of the test cannot run here and the rest goes on.
+# The same rule as skip; pass then ends with 77, so ctest counts the test as
+# skipped, not passed.
+SKIPPED_PARTS=0
+skip_part() {
+  [ -z "${CI:-}" ] || fail "CI is set, so no part of the test may skip: $*"
+  echo "SKIP: $*"
+  SKIPPED_PARTS=$((SKIPPED_PARTS + 1))
+}
+
+# have TOOL WHAT: true when TOOL is installed; otherwise WHAT, the part of
+# the test that needs it, is skipped.
+have() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  skip_part "$1 is not installed, so $2 did not run"
+  return 1
 }
 
 fail() {
@@ -242,6 +264,10 @@ answer_prompts() {
 }
 
 pass() {
+  if ((SKIPPED_PARTS > 0)); then
+    echo "SKIPPED: $SKIPPED_PARTS part(s) of the test did not run"
+    exit 77
+  fi
   echo "PASS"
   exit 0
 }

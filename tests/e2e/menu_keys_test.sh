@@ -21,7 +21,11 @@ expect_eq 1 "$(tmux -S "$TMUX_SOCKET" display-message -p -t vh '#{keypad_cursor_
 send a Z 0 5 Enter Escape Tab BSpace F1 F10 F12 Left Right Up Down Home End PPage NPage IC DC \
   C-Left C-End C-c C-z 'C-\' C-s C-q C-j M-x
 send_text "é ~"
-send Escape
+# Only the pause after a lone Esc tells it from Alt and the next key, and a
+# loaded machine may hand the program Esc and 4 in one read (Alt+4, which the
+# menu ignores). A control key cannot follow Esc in an Alt key, so it settles
+# the Esc at once whatever the timing.
+send Escape C-c
 expect_menu
 send 4
 expect_eq 0 "$(wait_exit)" "status after option 4"
