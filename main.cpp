@@ -6,6 +6,7 @@
 
 #include "control/command_line.h"
 #include "control/exit_status.h"
+#include "control/run_report.h"
 #include "control/run_sequence.h"
 #include "generation/seed_source.h"
 #include "platform/clock.h"
@@ -23,18 +24,27 @@ int main(int argc, char** argv) {
     return *commandLine.exitNow;
   }
   platform::installSignalRecorders();
+  control::RunEnding ending{control::kExitSuccess, std::nullopt};
   try {
     platform::Session session;
     platform::SystemClock clock;
-    generation::ClockSeed seed(clock);
+    generation::ClockSeed clockSeed(clock);
+    generation::FixedSeed fixedSeed(commandLine.seed.value_or(0));
+    generation::SeedSource& seed =
+        commandLine.seed ? static_cast<generation::SeedSource&>(fixedSeed) : clockSeed;
     // The process's own folder, taken when each file opens.
     const std::string folder;
     platform::HostCommandInterpreter interpreter(session.console(), platform::processEnvironment(),
                                                  folder);
     control::RunWorld world{session.console(), seed, interpreter, folder};
-    return control::runProgram(world);
+    ending = control::runProgram(world);
   } catch (const platform::TerminalUnusable& unusable) {
     std::cerr << "vornhelm: " << unusable.what() << '\n';
     return control::kExitError;
   }
+  // After the session, so the line meets a terminal in its normal mode.
+  if (commandLine.report && ending.written) {
+    std::cerr << control::reportLine(*ending.written) << '\n';
+  }
+  return ending.status;
 }

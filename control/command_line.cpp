@@ -1,12 +1,14 @@
 #include "control/command_line.h"
 
+#include <string>
+
 #include "control/exit_status.h"
 #include "output/work_file_writer.h"
 
 namespace control {
 namespace {
 
-constexpr std::string_view kUsage = "usage: vornhelm [--help | --version]\n";
+constexpr std::string_view kUsage = "usage: vornhelm [--seed N] [--report] | --help | --version\n";
 
 // The help text stands on both sides of the work file's name.
 constexpr std::string_view kHelpBeforeWorkFile =
@@ -18,35 +20,98 @@ constexpr std::string_view kHelpBeforeWorkFile =
     "prompts. Answers can be fed from a file: its first byte is the menu\n"
     "digit, directly followed by the first answer, one answer per line.\n"
     "\n"
+    "The system comes from a seed, 0 to 65535: by default the time of day\n"
+    "gives it, and the catalog's credit line names it, so the same answers\n"
+    "with --seed N give the same catalog again.\n"
+    "\n"
     "Files: ";
 constexpr std::string_view kHelpAfterWorkFile =
     " (work file, deleted at the end of a run), NAME.ssc\n"
-    "(created when missing, else appended to).\n"
+    "(created when missing, else appended to). A run that fails or is\n"
+    "interrupted leaves both as they were.\n"
     "\n"
     "Exit status: 0 normal end or option 4, 1 run-time error or unusable\n"
     "terminal, 2 bad arguments, 130 Ctrl+C at a prompt, 128+N ended by\n"
     "signal N (129 SIGHUP, 143 SIGTERM).\n"
     "\n"
+    "  --seed N   make the system of seed N (0 to 65535), not the clock's\n"
+    "  --report   after the catalog is written, say on standard error what\n"
+    "             was written: the file, its bodies, its bytes and the seed\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
+
+constexpr std::string_view kSeedOption = "--seed";
+constexpr std::string_view kReportOption = "--report";
+
+// A seed is written in decimal digits alone, 0 to 65535.
+std::optional<std::uint16_t> seedFrom(std::string_view text) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  std::uint32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 0xFFFFU) {
+      return std::nullopt;
+    }
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+CommandLine refuse(std::ostream& err, const std::string& why) {
+  err << "vornhelm: " << why << '\n' << kUsage;
+  CommandLine line;
+  line.exitNow = kExitUsage;
+  return line;
+}
 
 }  // namespace
 
 CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::ostream& out,
                              std::ostream& err) {
   CommandLine line;
-  if (arguments.empty()) {
-    return line;
-  }
   if (arguments.size() == 1 && arguments[0] == "--help") {
     out << kUsage << '\n' << kHelpBeforeWorkFile << output::kWorkFileName << kHelpAfterWorkFile;
     line.exitNow = kExitSuccess;
-  } else if (arguments.size() == 1 && arguments[0] == "--version") {
+    return line;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
     out << "vornhelm " << VORNHELM_VERSION << '\n';
     line.exitNow = kExitSuccess;
-  } else {
-    err << "vornhelm: unknown argument '" << arguments[0] << "'\n" << kUsage;
-    line.exitNow = kExitUsage;
+    return line;
+  }
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == kReportOption) {
+      if (line.report) {
+        return refuse(err, "--report is given twice");
+      }
+      line.report = true;
+      continue;
+    }
+    std::optional<std::string_view> value;
+    if (argument == kSeedOption) {
+      if (i + 1 == arguments.size()) {
+        return refuse(err, "--seed needs a number from 0 to 65535");
+      }
+      value = arguments[++i];
+    } else if (argument.starts_with("--seed=")) {
+      value = argument.substr(kSeedOption.size() + 1);
+    }
+    if (!value) {
+      return refuse(err, "unknown argument '" + std::string(argument) + "'");
+    }
+    if (line.seed) {
+      return refuse(err, "--seed is given twice");
+    }
+    line.seed = seedFrom(*value);
+    if (!line.seed) {
+      return refuse(err, "--seed takes a whole number from 0 to 65535 in decimal digits, not '" +
+                             std::string(*value) + "'");
+    }
   }
   return line;
 }

@@ -1,8 +1,11 @@
 // The program's arguments, read into one value before anything else runs.
-// It takes none in normal use; --help and --version answer and end the
-// program, and anything it does not know is refused with the usage line.
+// It needs none in normal use. --seed N makes the system of seed N instead
+// of the clock's, --report has a run say what it wrote; --help and
+// --version answer and end the program, and anything else is refused with
+// the usage line, before the screen is touched.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -14,6 +17,11 @@ struct CommandLine {
   // Set when the arguments end the program before the run starts: the
   // status to end with, once the answer or refusal has been written.
   std::optional<int> exitNow;
+  // --seed N: the seed word the run takes instead of the clock's.
+  std::optional<std::uint16_t> seed;
+  // --report: one line on standard error after a run that wrote its
+  // catalog.
+  bool report = false;
 };
 
 // Writes the answer to --help and --version on `out`, a refusal and the

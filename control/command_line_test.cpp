@@ -14,13 +14,15 @@ struct Outcome {
   std::optional<int> status;
   std::string out;
   std::string err;
+  CommandLine line;
 };
 
 Outcome run(std::vector<std::string_view> arguments) {
   std::ostringstream out;
   std::ostringstream err;
   Outcome outcome;
-  outcome.status = parseCommandLine(arguments, out, err).exitNow;
+  outcome.line = parseCommandLine(arguments, out, err);
+  outcome.status = outcome.line.exitNow;
   outcome.out = out.str();
   outcome.err = err.str();
   return outcome;
@@ -38,6 +40,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_EQ(help.status, kExitSuccess);
   EXPECT_EQ(help.out.rfind("usage: vornhelm", 0), 0U);
   EXPECT_NE(help.out.find("mysys.txt"), std::string::npos);
+  EXPECT_NE(help.out.find("--seed N"), std::string::npos);
+  EXPECT_NE(help.out.find("--report"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
 
   const Outcome version = run({"--version"});
@@ -52,6 +56,61 @@ TEST(CommandLine, AnythingElseIsRefusedWithUsage) {
     EXPECT_EQ(outcome.status, kExitUsage);
     EXPECT_TRUE(outcome.out.empty());
     EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos);
+  }
+}
+
+TEST(CommandLine, SeedAndReportForTheRun) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::optional<std::uint16_t> seed;
+    bool report;
+  };
+  const Case cases[] = {
+      {{"--seed", "0"}, 0, false},
+      {{"--seed", "65535"}, 65535, false},
+      {{"--seed=22756"}, 22756, false},
+      {{"--seed", "007"}, 7, false},
+      {{"--report"}, std::nullopt, true},
+      {{"--report", "--seed=1"}, 1, true},
+      {{"--seed", "1", "--report"}, 1, true},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run(c.arguments);
+    EXPECT_FALSE(outcome.status.has_value()) << c.arguments[0];
+    EXPECT_EQ(outcome.line.seed, c.seed) << c.arguments[0];
+    EXPECT_EQ(outcome.line.report, c.report) << c.arguments[0];
+    EXPECT_TRUE(outcome.err.empty()) << outcome.err;
+  }
+}
+
+// Refused before the screen is touched: a message naming the option, the
+// usage line, status 2.
+TEST(CommandLine, SeedsThatAreNotADecimalWholeNumberUpTo65535AreRefused) {
+  const std::vector<std::vector<std::string_view>> refused = {
+      {"--seed", "abc"},
+      {"--seed", "-1"},
+      {"--seed", "+1"},
+      {"--seed", "1.5"},
+      {"--seed", "1e3"},
+      {"--seed", "0x10"},
+      {"--seed", "&H10"},
+      {"--seed", ""},
+      {"--seed="},
+      {"--seed", "65536"},
+      {"--seed", "4294967297"},
+      {"--seed"},
+      {"--seed", " 1"},
+      {"--seed", "1", "--seed", "2"},
+      {"--report", "--report"},
+  };
+  for (const auto& arguments : refused) {
+    const Outcome outcome = run(arguments);
+    const std::string shown = arguments.size() > 1 ? std::string(arguments[1]) : "";
+    EXPECT_EQ(outcome.status, kExitUsage) << shown;
+    EXPECT_TRUE(outcome.out.empty()) << shown;
+    const std::string_view option = arguments[0].substr(0, arguments[0].find('='));
+    EXPECT_NE(outcome.err.find(option), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
   }
 }
 

@@ -26,11 +26,6 @@ namespace {
 
 using fuzzing::check;
 
-class IgnoringInterpreter final : public platform::CommandInterpreter {
- public:
-  void run(std::string_view /*command*/) override {}
-};
-
 // Length of the valid UTF-8 sequence at `at` (Unicode's table of
 // well-formed byte sequences), 0 when there is none.
 std::size_t validSequence(std::string_view text, std::size_t at) {
@@ -192,11 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     platform::Channels channels(folder.path());
     output::WorkFileWriter writer(channels, platform::cp437CodePoint);
-    IgnoringInterpreter interpreter;
-    writer.openWorkFile();
+    writer.openWorkFile(0);
     writer.writeLine(first, second);
     writer.writeTrailer();
-    output::rewriteCatalog(writer, channels, "names", interpreter);
+    output::rewriteCatalog(writer, channels, "names");
   }
   const std::vector<std::string> lines = linesOf(folder.read("names.ssc"));
   check(lines.size() == 9, "a name split a line or ended the copy early");

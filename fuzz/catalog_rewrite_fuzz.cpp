@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Channels channels(folder.path());
     output::WorkFileWriter writer(channels, platform::cp437CodePoint);
     platform::RecordingInterpreter interpreter;
-    output::rewriteCatalog(writer, channels, "fuzz", interpreter);
+    output::rewriteCatalog(writer, channels, "fuzz");
+    output::deleteWorkFile(interpreter);
     check(!channels.isOpen(1) && !channels.isOpen(2), "a channel left open");
     check(interpreter.commands == std::vector<std::string>{output::deleteCommand()},
           "the work file's deletion was not asked for once");

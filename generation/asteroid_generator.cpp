@@ -52,6 +52,7 @@ void generateAsteroids(const SystemSettings& s, RandomSource& random, output::Re
     sink.printLine({"     }"});
     sink.printLine({"     RotationPeriod"}, store(nextDraw(random) * 100));
     sink.printLine({"     }"});
+    sink.endRecord(output::BodyKind::Asteroid);
   });
 }
 

@@ -199,6 +199,8 @@ TEST(AsteroidGenerator, AfterPlanetsContinueTheirSequence) {
   generateAsteroids(settings, continued, alone);
 
   EXPECT_EQ(afterPlanets.lines, alone.lines);
+  EXPECT_EQ(afterPlanets.bodies, (output::BodyCounts{0, 0, 3}));
+  EXPECT_EQ(afterPlanets.recordEnds, (std::vector<std::size_t>{27, 54, 81}));
   EXPECT_NE(afterPlanets.lines, runAsteroids(settings).sink.lines);
   EXPECT_EQ(random.state(), stateAfter(kSeededAtNoon, 15 + 2 * 13 + 3 * kAsteroidDraws));
 }

@@ -28,6 +28,11 @@ class MemorySink : public output::RecordSink {
     line.append(first).append("\",\"").append(second).append("\"");
     lines.push_back(line);
   }
+  // Where each record ended: the number of lines written by then.
+  void endRecord(output::BodyKind kind) override {
+    bodies.add(kind);
+    recordEnds.push_back(lines.size());
+  }
 
   // The lines from index first on, count of them.
   [[nodiscard]] std::vector<std::string> slice(std::size_t first, std::size_t count) const {
@@ -56,6 +61,8 @@ class MemorySink : public output::RecordSink {
   }
 
   std::vector<std::string> lines;
+  output::BodyCounts bodies;
+  std::vector<std::size_t> recordEnds;
 
  private:
   static std::string joined(std::initializer_list<std::string_view> pieces) {

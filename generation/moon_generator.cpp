@@ -21,6 +21,7 @@ void writeMoon(output::RecordSink& sink, std::string_view moonName, std::string_
   sink.printLine({"#   MOON MOON MOON MOON"});
   sink.printLine({"#--------------------------------"});
   sink.printLine({""});
+  sink.endRecord(output::BodyKind::Moon);
 }
 
 }  // namespace

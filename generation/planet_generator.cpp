@@ -27,6 +27,7 @@ void writePlanet(output::RecordSink& sink, std::string_view planetName, std::str
   sink.writeLine(planetName, starName);
   writeBody(sink, {textureNumber, ".jpg", "     AscendingNode "}, planet);
   sink.printLine({"#--------------------------------"});
+  sink.endRecord(output::BodyKind::Planet);
 }
 
 }  // namespace

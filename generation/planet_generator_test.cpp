@@ -120,6 +120,10 @@ TEST(PlanetGenerator, WorkedExampleRecordThenItsTwoMoons) {
   EXPECT_EQ(run.sink.lines[kPlanetLines + kMoonLines + 3], "\"Planet 1 moon 2\",\"Vega/Planet 1\"");
   EXPECT_EQ(run.sink.lines[kPlanetLines + kMoonLines + 7], "     Radius 777 ");
   EXPECT_EQ(run.random.state(), stateAfter(kSeededAtNoon, kPlanetDraws + 2 * kMoonDraws));
+  // Each record ends after its last line, the planet's before its moons'.
+  EXPECT_EQ(run.sink.recordEnds, (std::vector<std::size_t>{kPlanetLines, kPlanetLines + kMoonLines,
+                                                           kPlanetLines + 2 * kMoonLines}));
+  EXPECT_EQ(run.sink.bodies, (output::BodyCounts{1, 2, 0}));
 }
 
 TEST(PlanetGenerator, PeriodGrowsOutward) {

@@ -16,6 +16,17 @@ class SeedSource {
   virtual std::uint16_t seedWord() = 0;
 };
 
+// A seed word given from outside (--seed N): the same system, run after
+// run.
+class FixedSeed final : public SeedSource {
+ public:
+  explicit FixedSeed(std::uint16_t seedWord) : seedWord_(seedWord) {}
+  std::uint16_t seedWord() override { return seedWord_; }
+
+ private:
+  std::uint16_t seedWord_;
+};
+
 class ClockSeed final : public SeedSource {
  public:
   explicit ClockSeed(platform::Clock& clock) : clock_(clock) {}

@@ -94,8 +94,8 @@ void convertLine(std::string_view workLine, std::string& outputLine) {
   convertRuns(workLine, [&outputLine](std::string_view run) { outputLine.append(run); });
 }
 
-void rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
-                    std::string_view catalogName, platform::CommandInterpreter& interpreter) {
+platform::Channels::Appended rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
+                                            std::string_view catalogName) {
   writer.closeWorkFile();
   channels.openInput(kWorkChannel, kWorkFileName);
   std::string catalogFileName(catalogName);
@@ -112,8 +112,13 @@ void rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
     channels.write(kCatalogChannel, std::string_view("\r\n", 2));
   }
 
+  platform::Channels::Appended catalog = channels.appended(kCatalogChannel);
   channels.close(kCatalogChannel);
   channels.close(kWorkChannel);
+  return catalog;
+}
+
+void deleteWorkFile(platform::CommandInterpreter& interpreter) {
   interpreter.run(deleteCommand());
 }
 

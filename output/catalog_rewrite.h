@@ -2,8 +2,7 @@
 // converted into catalog syntax ("*" marks become double quotes, commas
 // blanks, a line ending in "*" loses its blanks, a blank before a full stop
 // gains a zero) and appended to <catalogName>.ssc; then the command
-// interpreter deletes the work file. Every failure raises its message code
-// and leaves the work file on disk.
+// interpreter deletes the work file. Every failure raises its message code.
 #pragma once
 
 #include <string>
@@ -23,8 +22,13 @@ std::string deleteCommand();
 void convertLine(std::string_view workLine, std::string& outputLine);
 
 // Precondition: the work file is complete and still open on channel 1.
-// Afterwards both channels are closed and the delete command has been run.
-void rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
-                    std::string_view catalogName, platform::CommandInterpreter& interpreter);
+// Afterwards both channels are closed and the catalog is complete; the
+// result names it as opened and says how much it grew.
+platform::Channels::Appended rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
+                                            std::string_view catalogName);
+
+// The pass's last step, once the catalog is complete: the interpreter
+// deletes the work file.
+void deleteWorkFile(platform::CommandInterpreter& interpreter);
 
 }  // namespace output

@@ -119,7 +119,8 @@ struct Pass {
     }
   }
   void rewrite(std::string_view catalogName) {
-    rewriteCatalog(writer, channels, catalogName, interpreter);
+    rewriteCatalog(writer, channels, catalogName);
+    deleteWorkFile(interpreter);
   }
   std::optional<ErrorCode> failingRewrite(std::string_view catalogName) {
     const auto code = base::codeRaisedBy([&] { rewrite(catalogName); });

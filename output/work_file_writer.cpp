@@ -4,11 +4,22 @@
 
 namespace output {
 
-void WorkFileWriter::openWorkFile() {
+std::string creditLine(std::uint16_t seedWord) {
+  const std::string seed = std::to_string(seedWord);
+  std::string line = "# This was created by VornhelmVer1.2 from seed ";
+  line.append(seed).append(" (vornhelm --seed ").append(seed).append(")");
+  line.resize(kRuleLine.size() - 2, ' ');
+  line.append(" #");
+  return line;
+}
+
+void WorkFileWriter::openWorkFile(std::uint16_t seedWord) {
+  credit_ = creditLine(seedWord);
+  bodies_ = {};
   channels_.openAppend(kWorkChannel, kWorkFileName);
   channels_.printLine(kWorkChannel, {});
   channels_.printLine(kWorkChannel, kRuleLine);
-  channels_.printLine(kWorkChannel, kCreditLine);
+  channels_.printLine(kWorkChannel, credit_);
   channels_.printLine(kWorkChannel, kRuleLine);
   channels_.printLine(kWorkChannel, {});
 }
@@ -47,7 +58,7 @@ void WorkFileWriter::writeQuotedName(std::string_view name) {
 
 void WorkFileWriter::writeTrailer() {
   channels_.printLine(kWorkChannel, kRuleLine);
-  channels_.printLine(kWorkChannel, kCreditLine);
+  channels_.printLine(kWorkChannel, credit_);
   channels_.printLine(kWorkChannel, kRuleLine);
 }
 

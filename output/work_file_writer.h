@@ -4,7 +4,9 @@
 // are escaped where they would break the catalog (catalog_escape.h).
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "output/catalog_escape.h"
@@ -19,29 +21,39 @@ inline constexpr std::string_view kWorkFileName = "mysys.txt";
 // 84 number signs, and the credit line of the same length between them.
 inline constexpr std::string_view kRuleLine =
     "####################################################################################";
-inline constexpr std::string_view kCreditLine =
-    "# This was created by VornhelmVer1.2 - a random star with its worlds and asteroids #";
-static_assert(kRuleLine.size() == 84 && kCreditLine.size() == 84);
+
+// The credit line names the seed the system was made from, so every catalog
+// says how to make it again: "# This was created by VornhelmVer1.2 from seed
+// N (vornhelm --seed N)", blanks, " #". Like the rule line it is 84
+// characters, and it holds nothing the rewrite changes.
+std::string creditLine(std::uint16_t seedWord);
 
 class WorkFileWriter final : public RecordSink {
  public:
   WorkFileWriter(platform::Channels& channels, GlyphOf glyph)
       : channels_(channels), glyph_(glyph) {}
 
-  // Opens "mysys.txt" for appending and writes the header.
-  void openWorkFile();
+  // Opens "mysys.txt" for appending and writes the header, whose credit
+  // line (and the trailer's) names the seed word of the run.
+  void openWorkFile(std::uint16_t seedWord);
   void printLine(std::initializer_list<std::string_view> pieces) override;
   void printLine(std::initializer_list<std::string_view> pieces, float number) override;
   void writeLine(std::string_view first, std::string_view second) override;
+  void endRecord(BodyKind kind) override { bodies_.add(kind); }
   void writeTrailer();
   // Everything written is on disk afterwards.
   void closeWorkFile();
+
+  // The records written since the work file was opened.
+  [[nodiscard]] const BodyCounts& bodies() const { return bodies_; }
 
  private:
   void writeQuotedName(std::string_view name);
 
   platform::Channels& channels_;
   GlyphOf glyph_;
+  std::string credit_;
+  BodyCounts bodies_;
 };
 
 }  // namespace output

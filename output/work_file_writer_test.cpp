@@ -15,14 +15,17 @@ namespace {
 
 constexpr GlyphOf testGlyph = platform::cp437CodePoint;
 
+constexpr std::uint16_t kSeed = 22756;
+const std::string kCredit =
+    "# This was created by VornhelmVer1.2 from seed 22756 (vornhelm --seed 22756)       #";
+
 std::string header() {
-  return "\r\n" + std::string(kRuleLine) + "\r\n" + std::string(kCreditLine) + "\r\n" +
-         std::string(kRuleLine) + "\r\n\r\n";
+  return "\r\n" + std::string(kRuleLine) + "\r\n" + kCredit + "\r\n" + std::string(kRuleLine) +
+         "\r\n\r\n";
 }
 
 std::string trailer() {
-  return std::string(kRuleLine) + "\r\n" + std::string(kCreditLine) + "\r\n" +
-         std::string(kRuleLine) + "\r\n";
+  return std::string(kRuleLine) + "\r\n" + kCredit + "\r\n" + std::string(kRuleLine) + "\r\n";
 }
 
 struct Writer {
@@ -37,17 +40,28 @@ struct Writer {
 
 TEST(WorkFileWriter, HeaderAndTrailerBanners) {
   Writer w;
-  w.writer.openWorkFile();
+  w.writer.openWorkFile(kSeed);
   w.writer.writeTrailer();
   EXPECT_EQ(w.closedContent(), header() + trailer());
-  EXPECT_EQ(kCreditLine.size(), kRuleLine.size());
-  EXPECT_EQ(kCreditLine.substr(0, 36), "# This was created by VornhelmVer1.2");
-  EXPECT_EQ(kCreditLine.substr(82), " #");
   EXPECT_EQ(kRuleLine, std::string(84, '#'));
 }
 
+// Every seed's credit line has the rule line's length and names the seed,
+// the smallest and the largest too.
+TEST(WorkFileWriter, CreditLineNamesTheSeed) {
+  for (const std::uint16_t seed : {0, 7, 22756, 65535}) {
+    const std::string line = creditLine(seed);
+    const std::string number = std::to_string(seed);
+    EXPECT_EQ(line.size(), kRuleLine.size()) << line;
+    EXPECT_EQ(line.substr(0, 36), "# This was created by VornhelmVer1.2");
+    EXPECT_EQ(line.substr(82), " #");
+    EXPECT_NE(line.find("seed " + number + " "), std::string::npos) << line;
+    EXPECT_NE(line.find("--seed " + number + ")"), std::string::npos) << line;
+  }
+}
+
 TEST(WorkFileWriter, BannersReachTheCatalogUnchanged) {
-  for (std::string_view line : {kRuleLine, kCreditLine}) {
+  for (const std::string& line : {std::string(kRuleLine), creditLine(0), creditLine(65535)}) {
     std::string out;
     convertLine(line, out);
     EXPECT_EQ(out, line);
@@ -57,13 +71,13 @@ TEST(WorkFileWriter, BannersReachTheCatalogUnchanged) {
 TEST(WorkFileWriter, FollowsALeftoverWorkFile) {
   Writer w;
   w.folder.put("mysys.txt", "left over\r\n");
-  w.writer.openWorkFile();
+  w.writer.openWorkFile(kSeed);
   EXPECT_EQ(w.closedContent(), "left over\r\n" + header());
 }
 
 TEST(WorkFileWriter, PrintLines) {
   Writer w;
-  w.writer.openWorkFile();
+  w.writer.openWorkFile(kSeed);
   w.writer.printLine({});
   w.writer.printLine({"     Texture *", " 17", ".jpg*"});
   w.writer.printLine({"     Inclination"}, -0.5F);
@@ -82,7 +96,7 @@ TEST(WorkFileWriter, PrintLines) {
 
 TEST(WorkFileWriter, WriteLinesKeepPlainNamesAsTyped) {
   Writer w;
-  w.writer.openWorkFile();
+  w.writer.openWorkFile(kSeed);
   w.writer.writeLine("Terra 1", "Sol");
   w.writer.writeLine("Alpha, Beta", "");
   w.writer.writeLine("caf\xc3\xa9", "St .Ives");
@@ -127,30 +141,24 @@ TEST(WorkFileWriter, NamesThatWouldBreakTheCatalogAreEscaped) {
   }
 }
 
-class NoInterpreter : public platform::CommandInterpreter {
- public:
-  void run(std::string_view /*command*/) override {}
-};
-
 // A system whose names hold every troublesome character, then a second
 // system appended behind it: both reach the catalog intact.
 TEST(WorkFileWriter, EscapedNamesKeepTheCatalogReadableForTheNextSystem) {
   Writer w;
-  NoInterpreter interpreter;
-  w.writer.openWorkFile();
+  w.writer.openWorkFile(kSeed);
   w.writer.writeLine("Alpha, Beta*", "S\"o\\l");
   w.writer.writeLine(
       "Z\x1a"
       "Z caf\x82 .5",
       "Sol");
   w.writer.writeTrailer();
-  rewriteCatalog(w.writer, w.channels, "home", interpreter);
+  rewriteCatalog(w.writer, w.channels, "home");
   w.folder.remove("mysys.txt");
 
-  w.writer.openWorkFile();
+  w.writer.openWorkFile(kSeed);
   w.writer.writeLine("Next 1", "Sun");
   w.writer.writeTrailer();
-  rewriteCatalog(w.writer, w.channels, "home", interpreter);
+  rewriteCatalog(w.writer, w.channels, "home");
 
   EXPECT_EQ(w.folder.read("home.ssc"), header() +
                                            "\"Alpha  Beta\\u002a\" \"S\\\"o\\\\l\"\r\n"

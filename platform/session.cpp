@@ -100,10 +100,12 @@ Session::Session() : parts_(std::make_unique<Parts>()) {
   const bool inputIsTerminal = isTerminal(kStandardInput);
   const bool outputIsTerminal = isTerminal(kStandardOutput);
 
+  // Keys from a terminal keep the screen on it wherever the output goes; a
+  // run with neither end on a terminal is a script's, and draws nowhere.
   int displayFd = -1;
   if (outputIsTerminal) {
     displayFd = kStandardOutput;
-  } else {
+  } else if (inputIsTerminal) {
     parts.ownTerminal.fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     displayFd = parts.ownTerminal.fd;
   }

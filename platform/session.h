@@ -1,7 +1,8 @@
 // The console for one run of Vornhelm, chosen from what the process was
-// given: drawn on standard output when it is a terminal, else on /dev/tty
-// when that opens, else nowhere; keys from standard input when it is a
-// terminal, else its bytes as keys. The session owns the terminal for the
+// given: drawn on standard output when it is a terminal, else, when the keys
+// come from a terminal, on /dev/tty; a run with neither on a terminal is a
+// script's, draws nowhere and needs no terminal type. Keys from standard
+// input when it is a terminal, else its bytes as keys. The session owns the terminal for the
 // whole run and gives it back (line discipline, cursor, keypad) however the
 // run ends, including by an exception unwinding through main.
 #pragma once

@@ -12,18 +12,26 @@ answers() {
   esac
 }
 
+# The catalog tests make the system of one seed, so the credit line that
+# names it is known.
+SEED=4321
+
 # run_mode MODE NAME [ENV=VALUE...]: runs without a terminal in the current
 # folder; the report lands in out.txt. Sets STATUS.
 run_mode() {
   local mode=$1 name=$2
   shift 2
-  answers "$mode" "$name" | env "$@" setsid "$VORNHELM" >out.txt 2>err.txt
+  answers "$mode" "$name" | env "$@" setsid "$VORNHELM" --seed "$SEED" >out.txt 2>err.txt
   STATUS=$?
 }
 
 RULE=$(printf '#%.0s' $(seq 84))
-CREDIT='# This was created by VornhelmVer1.2 - a random star with its worlds and asteroids #'
-# The header and trailer of one run, CR LF after every line.
+# credit_line SEED: the credit line of a run of that seed, 84 characters.
+credit_line() {
+  printf '%-82s #' "# This was created by VornhelmVer1.2 from seed $1 (vornhelm --seed $1)"
+}
+CREDIT=$(credit_line "$SEED")
+# The header and trailer of one run of $SEED, CR LF after every line.
 banners() {
   printf '\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s\r\n%s\r\n' \
     "$RULE" "$CREDIT" "$RULE" "$RULE" "$CREDIT" "$RULE"

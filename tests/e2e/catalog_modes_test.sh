@@ -52,7 +52,7 @@ expect_eq "/C del mysys.txt" "$(tr '\n' ' ' <ci-args | sed 's/ $//')" "interpret
 
 # The same run at an interactive terminal: the prompts stand on rows 1 to
 # 12, each answered when it shows.
-start_session env -u COMSPEC "$VORNHELM"
+start_session env -u COMSPEC "$VORNHELM" --seed "$SEED"
 wait_row 4 "4 - Exit Program"
 send 3
 answer_prompts term Sol Terra 0 1 2 0 0 1 1 0 0

@@ -20,7 +20,7 @@ for count in 4000000 16000000; do
   lines "$WORK_LINE" "$count" >mysys.txt
   cp mysys.txt leftover.txt
   cp ../old.txt home.ssc
-  answers 3 home | env -u COMSPEC setsid "$VORNHELM" >out.txt 2>err.txt &
+  answers 3 home | env -u COMSPEC setsid "$VORNHELM" --seed "$SEED" >out.txt 2>err.txt &
   pid=$!
   old_size=$(stat -c %s home.ssc)
   deadline=$((SECONDS + 60))

@@ -14,7 +14,7 @@ printf 'interpreter ran\n'
 SCRIPT
 chmod +x ci
 
-start_session env "COMSPEC=$WORK/ci" "$VORNHELM"
+start_session env "COMSPEC=$WORK/ci" "$VORNHELM" --seed "$SEED"
 wait_row 4 "4 - Exit Program"
 send 3
 answer_prompts home Sol Terra 0 1 2 0 0 1 1 0 0

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Standard input from a file: its bytes are the keys, LF and CR LF both end a
-# line once. With a terminal the screen is drawn there; without one the run
-# goes on unseen. Standard output redirected takes the error report, and no
-# key is waited for.
+# line once. With the output on a terminal the screen is drawn there; with
+# both redirected the run is a script's and draws nothing, wherever it was
+# started. Standard output redirected takes the error report, and no key is
+# waited for.
 . "$(dirname "$0")/lib.sh"
 need setsid
 
@@ -21,26 +22,45 @@ expect_prompts() {
   wait_row 10 "Max Inclination of Astriod orbit: 0?to 90?? 5"
 }
 
+# Keys from a file, the screen on the terminal: drawn there.
 for answers in "$answers_lf" "$answers_crlf"; do
   stop_session
   printf "$answers" >"$WORK/answers.txt"
-  start_session sh -c '"$0" <answers.txt >out.txt' "$VORNHELM"
+  rm -f "$WORK/home.ssc"
+  start_session sh -c '"$0" <answers.txt' "$VORNHELM"
   expect_eq 0 "$(wait_exit)" "status of a scripted run"
   expect_prompts
   wait_row 11 ""
-  [ ! -s "$WORK/out.txt" ] || fail "standard output got: $(cat "$WORK/out.txt")"
+  [ -s "$WORK/home.ssc" ] || fail "the scripted run wrote no catalog"
+done
+
+# Keys from a file and output to a file, started from a terminal: a
+# script's run. It leaves the terminal as it was (the line the shell
+# printed before stays alone on the screen), needs no terminal type, and a
+# report goes to the output file without waiting for a key.
+for type in xterm-256color dumb ""; do
+  stop_session
+  printf "$answers_crlf" >"$WORK/answers.txt"
+  rm -f "$WORK/home.ssc"
+  start_session sh -c 'echo "before the run"; TERM=$1; [ -n "$1" ] || unset TERM
+    "$0" <answers.txt >out.txt 2>err.txt' "$VORNHELM" "$type"
+  expect_eq 0 "$(wait_exit)" "status of a script's run with TERM '$type'"
+  expect_eq "before the run" "$(row 1)" "the terminal's first row (TERM '$type')"
+  expect_eq "" "$(screen | sed 1d | tr -d ' \n')" "the rest of the terminal (TERM '$type')"
+  [ ! -s "$WORK/out.txt" ] && [ ! -s "$WORK/err.txt" ] ||
+    fail "a script's run wrote: $(cat "$WORK/out.txt" "$WORK/err.txt")"
+  [ -s "$WORK/home.ssc" ] || fail "the script's run wrote no catalog (TERM '$type')"
 done
 
 # Input that ends inside the third prompt: the report goes to standard
-# output, the screen keeps the prompts, no key is waited for.
+# output, the terminal is not touched, no key is waited for.
 for answers in '2home\nSol\n' '2home\r\nSol\r\nA'; do
   stop_session
   printf "$answers" >"$WORK/answers.txt"
-  start_session sh -c '"$0" <answers.txt >out.txt' "$VORNHELM"
+  start_session sh -c 'echo "before the run"; "$0" <answers.txt >out.txt' "$VORNHELM"
   expect_eq 1 "$(wait_exit)" "status when the input ends at a prompt"
-  wait_row 2 "Name of star system? Sol"
-  row 3 | grep -q "^Prefix Name of Astroids?" || fail "row 3 is '$(row 3)'"
-  wait_row 4 ""
+  expect_eq "before the run" "$(row 1)" "the terminal's first row"
+  expect_eq "" "$(row 2)" "the terminal's second row"
   tr -d '\r' <"$WORK/out.txt" | grep -Eq "$REPORT_LINE" || fail "standard output: $(cat -A "$WORK/out.txt")"
   ! grep -q "Hit any key" "$WORK/out.txt" || fail "the report asked for a key"
 done
