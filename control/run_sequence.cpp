@@ -17,7 +17,8 @@ void runMainSequence(RunWorld& world, RunState& run) {
   console.clearScreen();
   // The only seeding of the run, before the menu, so the moment an option
   // is picked has no say in the system.
-  run.random.seed(world.seed.seedWord());
+  run.seedWord = world.seed.seedWord();
+  run.random.seed(run.seedWord);
   const int choice = readMenuChoice(console);
   if (choice == kExitOption) {
     return;
@@ -26,7 +27,7 @@ void runMainSequence(RunWorld& world, RunState& run) {
   console.clearScreen();
   readSettings(console, mode, run.settings);
 
-  run.writer.openWorkFile();
+  run.writer.openWorkFile(run.seedWord);
   if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::PlanetsMoons) {
     generation::generatePlanets(run.settings, run.random, run.writer);
   }
@@ -35,25 +36,33 @@ void runMainSequence(RunWorld& world, RunState& run) {
     generation::generateAsteroids(run.settings, run.random, run.writer);
   }
   run.writer.writeTrailer();
-  output::rewriteCatalog(run.writer, run.channels, run.settings.catalogName, world.interpreter);
+  const platform::Channels::Appended catalog =
+      output::rewriteCatalog(run.writer, run.channels, run.settings.catalogName);
+  run.channels.keepFiles();
+  run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
+  output::deleteWorkFile(world.interpreter);
 }
 
-int runProgram(RunWorld& world) {
+RunEnding runProgram(RunWorld& world) {
   RunState run(world.folder);
-  const auto closeEveryFile = [&run]() noexcept { run.channels.closeAll(); };
+  // Every way out but the normal end: what the run began in its files is
+  // taken back, unless the catalog is already complete (then nothing is left
+  // to take back, and the work file stays for the user).
+  const auto endFiles = [&run]() noexcept { run.channels.rollBack(); };
+  int status = kExitSuccess;
   try {
     runMainSequence(world, run);
-    closeEveryFile();
+    run.channels.closeAll();
     world.console.refresh();
-    return kExitSuccess;
   } catch (const base::RunTimeError& error) {
-    return reportRunTimeError(world.console, error, closeEveryFile);
+    status = reportRunTimeError(world.console, error, endFiles);
   } catch (const BreakRequest&) {
-    return reportBreak(world.console, closeEveryFile);
+    status = reportBreak(world.console, endFiles);
   } catch (const platform::SignalEnding& ending) {
-    closeEveryFile();
-    return exitStatusForSignal(ending.signal());
+    endFiles();
+    status = exitStatusForSignal(ending.signal());
   }
+  return {status, run.written};
 }
 
 }  // namespace control

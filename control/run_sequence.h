@@ -3,8 +3,11 @@
 // any step ends the run through the run-time error report.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "control/run_report.h"
 #include "generation/random_source.h"
 #include "generation/seed_source.h"
 #include "generation/system_settings.h"
@@ -33,16 +36,27 @@ struct RunState {
 
   generation::SystemSettings settings;
   generation::RandomSource random;
+  std::uint16_t seedWord = 0;
   platform::Channels channels;
   output::WorkFileWriter writer{channels, platform::cp437CodePoint};
+  // Set once the catalog is complete; from then on a failure takes nothing
+  // back.
+  std::optional<WrittenCatalog> written;
 };
 
 // The steps of a run; raises on failure, returns at the normal end and after
 // option 4.
 void runMainSequence(RunWorld& world, RunState& run);
 
+struct RunEnding {
+  int status;
+  // What was written, when the run got as far as a complete catalog.
+  std::optional<WrittenCatalog> written;
+};
+
 // The whole program behind main: runs the sequence and turns every way it
-// can end into the exit status (exit_status.h).
-int runProgram(RunWorld& world);
+// can end into the exit status (exit_status.h). A run that ends before its
+// catalog is complete leaves the work file and the catalog as they were.
+RunEnding runProgram(RunWorld& world);
 
 }  // namespace control

@@ -39,10 +39,10 @@ struct WholeRun {
   platform::RecordingDisplay display;
   platform::StringSink standardOutput;
 
-  int run(const std::string& answersFile) {
+  RunEnding run(const std::string& answersFile, generation::SeedSource* fixed = nullptr) {
     platform::RedirectedFile answers(answersFile);
     platform::Console console(answers, display, standardOutput, false, false);
-    RunWorld world{console, seed, interpreter, folder.path()};
+    RunWorld world{console, fixed != nullptr ? *fixed : seed, interpreter, folder.path()};
     return runProgram(world);
   }
 };
@@ -76,16 +76,38 @@ void expectCatalogAsFixture(const std::string& catalog, const std::string& expec
 
 TEST(RunSequence, WorkedPlanetAndMoonsReachTheCatalog) {
   WholeRun run;
-  EXPECT_EQ(run.run(std::string(kFixtures) + "planets.answers"), kExitSuccess);
+  const RunEnding ending = run.run(std::string(kFixtures) + "planets.answers");
+  EXPECT_EQ(ending.status, kExitSuccess);
   expectCatalogAsFixture(run.folder.read("vega.ssc"), std::string(kFixtures) + "planets.expected");
   EXPECT_EQ(run.interpreter.commands, std::vector<std::string>{"del mysys.txt"});
   // Nothing is written to standard output on a normal end.
   EXPECT_EQ(run.standardOutput.text, "");
+  // What --report tells of it.
+  ASSERT_TRUE(ending.written.has_value());
+  EXPECT_EQ(ending.written->path, run.folder.file("vega.ssc"));
+  EXPECT_EQ(ending.written->grewBy, run.folder.read("vega.ssc").size());
+  EXPECT_EQ(ending.written->bodies, (output::BodyCounts{1, 2, 0}));
+  EXPECT_EQ(ending.written->seedWord, 22756);
+}
+
+// The seed the clock gave, handed in as a fixed seed, makes the same
+// catalog byte for byte; the report counts what an existing catalog grew by.
+TEST(RunSequence, AFixedSeedMakesTheClocksSystemAgain) {
+  WholeRun byClock;
+  ASSERT_EQ(byClock.run(std::string(kFixtures) + "planets.answers").status, kExitSuccess);
+  WholeRun bySeed;
+  bySeed.folder.put("vega.ssc", "old line\r\n");
+  generation::FixedSeed fixed(22756);
+  const RunEnding ending = bySeed.run(std::string(kFixtures) + "planets.answers", &fixed);
+  EXPECT_EQ(ending.status, kExitSuccess);
+  EXPECT_EQ(bySeed.folder.read("vega.ssc"), "old line\r\n" + byClock.folder.read("vega.ssc"));
+  ASSERT_TRUE(ending.written.has_value());
+  EXPECT_EQ(ending.written->grewBy, byClock.folder.read("vega.ssc").size());
 }
 
 TEST(RunSequence, WorkedAsteroidReachesTheCatalog) {
   WholeRun run;
-  EXPECT_EQ(run.run(std::string(kFixtures) + "asteroids.answers"), kExitSuccess);
+  EXPECT_EQ(run.run(std::string(kFixtures) + "asteroids.answers").status, kExitSuccess);
   expectCatalogAsFixture(run.folder.read("rocks.ssc"),
                          std::string(kFixtures) + "asteroids.expected");
 }
@@ -93,7 +115,7 @@ TEST(RunSequence, WorkedAsteroidReachesTheCatalog) {
 TEST(RunSequence, AFailureEndsThroughTheReport) {
   WholeRun run;
   run.folder.put("answers", "3toolongname\nVega\nPlanet\n0\n1\n2\n0\n0\n1\n1\n0\n0\n");
-  EXPECT_EQ(run.run(run.folder.file("answers")), kExitError);
+  EXPECT_EQ(run.run(run.folder.file("answers")).status, kExitError);
   EXPECT_NE(run.standardOutput.text.find("Bad file name in module VORNHELM"), std::string::npos)
       << run.standardOutput.text;
   EXPECT_TRUE(run.interpreter.commands.empty());

@@ -1,6 +1,7 @@
 #include "platform/channels.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,16 +24,19 @@ constexpr char kCtrlZ = Channels::kCtrlZ;
 // Appending starts at the first Ctrl-Z within this many bytes of the end.
 constexpr off_t kCtrlZWindow = 128;
 
-// Where appending starts in an open file: the first Ctrl-Z of its last
-// 128 bytes, or its end. -1 with errno set when the file cannot be read.
-off_t appendPosition(int descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
-    return -1;
-  }
+// Where appending starts in an open file, and the bytes from there to its
+// end: the first Ctrl-Z of its last 128 bytes, or its end.
+struct AppendStart {
+  off_t position = 0;
+  std::string overwritten;
+};
+
+// False with errno set when the file cannot be read.
+bool findAppendStart(int descriptor, const struct stat& status, AppendStart& found) {
   // A device or pipe named as the file has no end to look for.
   if (!S_ISREG(status.st_mode) || status.st_size == 0) {
-    return 0;
+    found = {};
+    return true;
   }
   const off_t start = status.st_size > kCtrlZWindow ? status.st_size - kCtrlZWindow : 0;
   std::array<char, kCtrlZWindow> tail{};
@@ -45,25 +49,41 @@ off_t appendPosition(int descriptor) {
       continue;
     }
     if (got < 0) {
-      return -1;
+      return false;
     }
     if (got == 0) {
       break;  // shrunk meanwhile: its end is where it ends now
     }
     have += got;
   }
-  off_t position = start + have;
+  off_t at = have;
   for (off_t i = 0; i < have; ++i) {
     if (tail[static_cast<std::size_t>(i)] == kCtrlZ) {
-      position = start + i;
+      at = i;
       break;
     }
   }
-  if (::lseek(descriptor, position, SEEK_SET) < 0) {
-    return -1;
-  }
-  return position;
+  found.position = start + at;
+  found.overwritten.assign(tail.data() + at, static_cast<std::size_t>(have - at));
+  return ::lseek(descriptor, found.position, SEEK_SET) >= 0;
 }
+
+// An exclusive lock that goes with the open file; false only when another
+// process holds one. Where the file system has no locks the run goes on
+// without.
+bool lockExclusively(int descriptor) {
+  while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) {
+      continue;
+    }
+    return errno != EWOULDBLOCK;
+  }
+  return true;
+}
+
+// How often an open is tried again when its name was given to another file
+// between the open and the lock (a run that ended deleted its work file).
+constexpr int kOpenAttempts = 5;
 
 }  // namespace
 
@@ -75,42 +95,121 @@ std::string Channels::hostPath(std::string_view typedName) const {
 
 Channels::~Channels() {
   closeAll();
+  held_.release();
 }
 
 bool Channels::isOpen(int channel) const {
   return slotOf(channel).mode != Mode::Closed;
 }
 
-void Channels::openAppend(int channel, std::string_view typedName) {
-  Slot& slot = slotOf(channel);
-  assert(slot.mode == Mode::Closed);
-  const std::string path = hostPath(typedName);
-
-  int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (descriptor < 0 && errno == ENOENT) {
-    descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
+int Channels::openReadWrite(const std::string& path, bool& created) {
+  created = false;
+  for (;;) {
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor >= 0) {
+      return descriptor;
+    }
+    if (errno == ENOENT) {
+      const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (made >= 0) {
+        created = true;
+        return made;
+      }
+      if (errno == EEXIST) {
+        continue;  // another run made it meanwhile: open that one
+      }
       base::raise(errorCodeFor(FileOperation::CreateAppend, errno));
     }
-  } else if (descriptor < 0) {
     // It exists but refuses reading and writing: writing alone is tried once,
     // and even when that works appending cannot go on without reading.
+    const int error = errno;
     const int writeOnly = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (writeOnly >= 0) {
       ::close(writeOnly);
       base::raise(ErrorCode::PathFileAccessError);
     }
-    base::raise(errorCodeFor(FileOperation::OpenAppend, errno));
+    base::raise(errorCodeFor(FileOperation::OpenAppend, error));
+  }
+}
+
+void Channels::openAppend(int channel, std::string_view typedName) {
+  Slot& slot = slotOf(channel);
+  assert(slot.mode == Mode::Closed);
+  const std::string path = hostPath(typedName);
+  for (int attempt = 1;; ++attempt) {
+    bool created = false;
+    const int descriptor = openReadWrite(path, created);
+    if (holdOpened(slot, descriptor, path, created) || attempt == kOpenAttempts) {
+      break;
+    }
+  }
+}
+
+bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, bool created) {
+  const auto fail = [descriptor](ErrorCode code) {
+    ::close(descriptor);
+    base::raise(code);
+  };
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    fail(errorCodeFor(FileOperation::Read, errno));
+  }
+  const FileIdentity identity{status.st_dev, status.st_ino};
+  // Appending to a file this run is reading (the work file named as the
+  // catalog) would read its own output for ever.
+  for (const Slot& other : slots_) {
+    if (other.mode != Mode::Closed && other.identity == identity) {
+      fail(ErrorCode::PathFileAccessError);
+    }
   }
 
-  if (appendPosition(descriptor) < 0) {
-    const int error = errno;
-    ::close(descriptor);
-    base::raise(errorCodeFor(FileOperation::Read, error));
+  std::optional<std::size_t> held = held_.find(identity);
+  const bool regular = S_ISREG(status.st_mode);
+  if (!held && regular) {
+    if (!lockExclusively(descriptor)) {
+      fail(errorCodeFor(FileOperation::Lock, EWOULDBLOCK));
+    }
+    // The lock is on the file opened; the name must still lead to it, or
+    // another run is done with it and may have removed it.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || named.st_dev != status.st_dev ||
+        named.st_ino != status.st_ino) {
+      ::close(descriptor);
+      return false;
+    }
+  }
+
+  AppendStart start;
+  if (!findAppendStart(descriptor, status, start)) {
+    fail(errorCodeFor(FileOperation::Read, errno));
+  }
+  if (!held) {
+    // The list keeps a descriptor of its own, which holds the lock after
+    // the channel closes and lets the file be cut back at the end.
+    const int kept = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) {
+      fail(ErrorCode::TooManyFiles);
+    }
+    held = held_.hold({path, identity, kept, created, regular,
+                       regular ? static_cast<std::uint64_t>(status.st_size) : 0,
+                       static_cast<std::uint64_t>(start.position), std::move(start.overwritten)});
   }
   slot.descriptor = descriptor;
   slot.mode = Mode::Append;
   slot.used = 0;
+  slot.identity = identity;
+  slot.held = *held;
+  slot.handed = 0;
+  slot.start = static_cast<std::uint64_t>(start.position);
+  slot.sizeAtOpen = regular ? static_cast<std::uint64_t>(status.st_size) : 0;
+  return true;
+}
+
+Channels::Appended Channels::appended(int channel) const {
+  const Slot& slot = slotOf(channel);
+  assert(slot.mode == Mode::Append);
+  const std::uint64_t end = slot.start + slot.handed + slot.used;
+  return {held_[slot.held].path, end > slot.sizeAtOpen ? end - slot.sizeAtOpen : 0};
 }
 
 void Channels::openInput(int channel, std::string_view typedName) {
@@ -128,6 +227,7 @@ void Channels::openInput(int channel, std::string_view typedName) {
   }
   slot.descriptor = descriptor;
   slot.mode = Mode::Input;
+  slot.identity = {status.st_dev, status.st_ino};
   slot.atTextEnd = false;
   slot.used = 0;
   slot.next = 0;
@@ -167,18 +267,20 @@ bool Channels::handOver(Slot& slot, bool stopOnSignal) {
       return false;
     }
     if (static_cast<std::size_t>(written) < slot.used) {
+      slot.handed += static_cast<std::size_t>(written);
       errno = 0;
       return false;
     }
+    slot.handed += slot.used;
     slot.used = 0;
     return true;
   }
 }
 
 void Channels::failWrite(Slot& slot, int error) {
-  if (error == EINTR) {
-    checkSignals();  // the buffer stays for the ending to write out
-  }
+  // A signal that ended the write (or, as SIGPIPE, caused its failure) ends
+  // the run as that signal; the ending takes the files back.
+  checkSignals();
   // The file is closed at once with what the system stored; no further byte
   // goes to it, not even at the end of the run.
   release(slot);
@@ -281,6 +383,14 @@ void Channels::closeAll() noexcept {
   }
 }
 
+void Channels::rollBack() noexcept {
+  // The buffered bytes would only be taken back again.
+  for (Slot& slot : slots_) {
+    release(slot);
+  }
+  held_.rollBack();
+}
+
 void Channels::release(Slot& slot) noexcept {
   if (slot.descriptor >= 0) {
     ::close(slot.descriptor);
@@ -290,6 +400,7 @@ void Channels::release(Slot& slot) noexcept {
   slot.atTextEnd = false;
   slot.used = 0;
   slot.next = 0;
+  slot.identity = {};
 }
 
 }  // namespace platform

@@ -6,6 +6,10 @@
 // Typed names go through the file-name rules against the directory the
 // channels were made for. Every failure raises its message code; closeAll()
 // never throws, so the run's last step can always write out what is open.
+//
+// Every file opened for appending is held (held_files.h): locked against
+// other runs, and able to go back to what it held when it was first opened,
+// which rollBack() does for them all.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <string_view>
 
 #include "base/text_bytes.h"
+#include "platform/held_files.h"
 
 namespace platform {
 
@@ -38,6 +43,9 @@ class Channels {
 
   // Creates the file when missing; otherwise writing starts at the first
   // Ctrl-Z of the last 128 bytes, or at the end. Nothing is cut off.
+  // A file another process holds is "Permission denied", and so is one
+  // whose lock it takes while this run waits; a file a channel already has
+  // open (the work file named as the catalog) is "Path/File access error".
   void openAppend(int channel, std::string_view typedName);
   void openInput(int channel, std::string_view typedName);
 
@@ -105,6 +113,21 @@ class Channels {
   void close(int channel);
   // Every open channel written out and closed; errors are passed over.
   void closeAll() noexcept;
+  // Every channel closed without writing out its buffer, and every file
+  // opened for appending put back as it was when first opened (or removed,
+  // when it was made then).
+  void rollBack() noexcept;
+  // From now on nothing is taken back; the files stay locked until the
+  // channels go.
+  void keepFiles() noexcept { held_.keep(); }
+
+  // While a channel is open for appending: the host path it was opened by,
+  // and how much longer than before the file is once its buffer is out.
+  struct Appended {
+    std::string path;
+    std::uint64_t grewBy = 0;
+  };
+  [[nodiscard]] Appended appended(int channel) const;
 
   [[nodiscard]] bool isOpen(int channel) const;
   // The directory names are taken against; empty for the process's own.
@@ -169,9 +192,14 @@ class Channels {
   struct Slot {
     int descriptor = -1;
     Mode mode = Mode::Closed;
-    bool atTextEnd = false;  // input: Ctrl-Z met or no byte left
-    std::size_t used = 0;    // append: bytes in the buffer; input: bytes read in
-    std::size_t next = 0;    // input: the next unread byte of the buffer
+    bool atTextEnd = false;    // input: Ctrl-Z met or no byte left
+    std::size_t used = 0;      // append: bytes in the buffer; input: bytes read in
+    std::size_t next = 0;      // input: the next unread byte of the buffer
+    FileIdentity identity;     // the file the channel is open on
+    std::size_t held = 0;      // append: its entry in held_
+    std::uint64_t handed = 0;  // append: bytes the system has taken
+    std::uint64_t start = 0;   // append: where writing began
+    std::uint64_t sizeAtOpen = 0;
     std::array<char, kBlockSize> buffer{};
   };
 
@@ -195,9 +223,18 @@ class Channels {
   bool fill(Slot& slot);
   bool endOfFileSlow(Slot& slot);
   static void release(Slot& slot) noexcept;
+  // Opens the file for reading and writing, creating it when missing;
+  // raises the opening's message when neither works.
+  static int openReadWrite(const std::string& path, bool& created);
+  // Holds a file just opened for appending: locks it, finds where appending
+  // starts and what it overwrites. False when the name no longer leads to
+  // the file locked (it was replaced meanwhile) and the open must be tried
+  // again; raises "Permission denied" when another process holds it.
+  bool holdOpened(Slot& slot, int descriptor, const std::string& path, bool created);
 
   std::string directory_;
   std::array<Slot, kChannelCount> slots_;
+  HeldFiles held_;
 };
 
 }  // namespace platform

@@ -1,14 +1,18 @@
 #include "platform/command_interpreter.h"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
 #include "base/error_code.h"
 #include "platform/file_names.h"
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -18,6 +22,49 @@ using base::ErrorCode;
 // The argument text "/C " and the command must fit the 127 bytes of a
 // program's command tail.
 constexpr std::size_t kLongestCommand = 124;
+
+// How long a child that got the signal ending the run may take to end
+// before the run ends without it.
+constexpr int kChildGraceMilliseconds = 500;
+
+// Waits for the child to end. A terminating signal to this program goes to
+// the child too, and after at most a short grace the run ends as that
+// signal ends it, whether or not the child has gone.
+void waitForChild(pid_t child) {
+  // The system call itself: the C library's declaration of it cannot be
+  // linked from C++ in every version.
+  const auto childEnds = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  const auto reaped = [child] {
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    return done != 0;  // ended, or no longer ours to wait for
+  };
+  for (;;) {
+    if (reaped()) {
+      break;
+    }
+    if (const int signal = pendingSignal()) {
+      ::kill(child, signal);
+      pollfd ends{childEnds, POLLIN, 0};
+      for (int waited = 0; waited < kChildGraceMilliseconds && !reaped(); waited += 10) {
+        ::poll(&ends, childEnds >= 0 ? 1 : 0, 10);
+      }
+      if (childEnds >= 0) {
+        ::close(childEnds);
+      }
+      throw SignalEnding(signal);
+    }
+    // Without a descriptor for the child (an old kernel) its end is looked
+    // for ten times a second.
+    std::array<pollfd, 2> ready = {{{signalWakeDescriptor(), POLLIN, 0}, {childEnds, POLLIN, 0}}};
+    ::poll(ready.data(), childEnds >= 0 ? 2 : 1, childEnds >= 0 ? -1 : 100);
+  }
+  if (childEnds >= 0) {
+    ::close(childEnds);
+  }
+}
 
 std::vector<std::string_view> wordsOf(std::string_view text) {
   std::vector<std::string_view> words;
@@ -111,8 +158,11 @@ void HostCommandInterpreter::runChild(std::string_view comspec, std::string_view
     console_.resume();
     base::raise(failure == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall);
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  try {
+    waitForChild(child);
+  } catch (const SignalEnding&) {
+    console_.resume();
+    throw;
   }
   console_.resume();
 }

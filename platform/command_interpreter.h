@@ -2,9 +2,10 @@
 // With COMSPEC in the environment, that program is started directly (never
 // through a shell) with the argument text "/C <command>" split at blanks; it
 // shares the terminal, and the run waits for it without looking at its
-// result. Without COMSPEC a built-in interpreter runs "del" in-process. A
-// program that cannot be started raises "Illegal function call" ("Out of
-// memory" when memory is short).
+// result. A terminating signal while it runs is passed on to it, and the
+// run ends within a short grace (SignalEnding). Without COMSPEC a built-in
+// interpreter runs "del" in-process. A program that cannot be started raises
+// "Illegal function call" ("Out of memory" when memory is short).
 #pragma once
 
 #include <optional>

@@ -35,6 +35,8 @@ constexpr std::array kRows{
     Row{FileOperation::Write, EFBIG, ErrorCode::DiskFull},
     Row{FileOperation::Write, EIO, ErrorCode::DeviceIoError},
     Row{FileOperation::Write, EROFS, ErrorCode::PermissionDenied},
+    // Another run holds the file: the lock violation.
+    Row{FileOperation::Lock, EWOULDBLOCK, ErrorCode::PermissionDenied},
 };
 
 ErrorCode defaultFor(FileOperation operation) {
@@ -45,6 +47,7 @@ ErrorCode defaultFor(FileOperation operation) {
     case FileOperation::CreateAppend:
     case FileOperation::Read:
     case FileOperation::Write:
+    case FileOperation::Lock:
       return ErrorCode::PathFileAccessError;
   }
   return ErrorCode::PathFileAccessError;

@@ -18,6 +18,8 @@ enum class FileOperation : unsigned char {
   Read,
   // Handing a block to the system.
   Write,
+  // Locking a file opened for appending against other runs.
+  Lock,
 };
 
 // The code for errno value `error` met during `operation`.

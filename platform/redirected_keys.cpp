@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "base/error_code.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -43,8 +44,7 @@ bool RedirectedKeys::fill() {
       if (errno == EINTR) {
         continue;
       }
-      ended_ = true;
-      break;
+      base::raise(base::ErrorCode::DeviceIoError);
     }
     checkSignals();
     const ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
@@ -55,6 +55,11 @@ bool RedirectedKeys::fill() {
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
       continue;
+    }
+    // Input that cannot be read (a directory, a failing device) is an
+    // error, not the end of the answers.
+    if (count < 0) {
+      base::raise(base::ErrorCode::DeviceIoError);
     }
     ended_ = true;
   }

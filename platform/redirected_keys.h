@@ -25,8 +25,9 @@ class RedirectedKeyDecoder {
 };
 
 // Reads a descriptor (standard input) in blocks and hands out its bytes as
-// keys; Key::endOfInput() at its end or on a read error, and from then on.
-// A wait is interrupted only by SIGTERM or SIGHUP (checkSignals throws).
+// keys; Key::endOfInput() at its end, and from then on. Input that cannot
+// be read raises "Device I/O error". A wait ends early only for a
+// terminating signal (checkSignals throws).
 class RedirectedKeys : public KeySource {
  public:
   explicit RedirectedKeys(int fd) : fd_(fd) {}

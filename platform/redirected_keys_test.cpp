@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/raised_error_test_support.h"
 #include "platform/pipe_test_support.h"
 
 namespace platform {
@@ -93,6 +94,16 @@ TEST_F(RedirectedKeysPipe, LongInputCrossesBlocks) {
   }
   EXPECT_EQ(enters, 1U);
   EXPECT_EQ(characters, 9998U);
+}
+
+// A directory as standard input reads with an error: that ends the run as
+// an input error, not as the end of the answers.
+TEST(RedirectedKeys, InputThatCannotBeReadIsADeviceError) {
+  const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  RedirectedKeys keys(directory);
+  EXPECT_EQ(base::codeRaisedBy([&] { keys.wait(); }), base::ErrorCode::DeviceIoError);
+  ::close(directory);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 
@@ -20,12 +21,32 @@ void recordSignal(int signal) {
   wakePipe.poke();
 }
 
+// A signal the program was started with ignored (nohup, a background job's
+// SIGINT and SIGQUIT) stays ignored, as the one who started it asked.
+void recordUnlessIgnored(int signal) {
+  struct sigaction current {};
+  if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+    return;
+  }
+  installRecorder(signal, recordSignal);
+}
+
 }  // namespace
 
 void installSignalRecorders() {
   wakePipe.open();
-  installRecorder(SIGTERM, recordSignal);
-  installRecorder(SIGHUP, recordSignal);
+  // Every signal whose default action ends the process, but for the faults
+  // a program raises against itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+  // SIGABRT, SIGTRAP, SIGSYS), after which it must not go on.
+  constexpr std::array kEnding = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,
+                                  SIGALRM,   SIGUSR1, SIGUSR2, SIGPOLL, SIGPROF,
+                                  SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT};
+  for (const int signal : kEnding) {
+    recordUnlessIgnored(signal);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    recordUnlessIgnored(signal);
+  }
 }
 
 int pendingSignal() {

@@ -1,8 +1,10 @@
-// SIGTERM and SIGHUP end a run from normal code, never from the handler: the
-// handler only records the signal (and wakes a waiting poll through a pipe);
-// the key wait and every block write call checkSignals(), which throws
-// SignalEnding, and the top level closes the files, restores the terminal and
-// exits with 128 + the signal number.
+// A terminating signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE and every
+// other one whose default action ends the process) ends a run from normal
+// code, never from the handler: the handler only records the signal (and
+// wakes a waiting poll through a pipe); every wait and every block write call
+// checkSignals(), which throws SignalEnding, and the top level takes back
+// what the run began in its files, restores the terminal and exits with
+// 128 + the signal number.
 #pragma once
 
 #include <chrono>
@@ -20,8 +22,9 @@ class SignalEnding : public std::exception {
   int signal_;
 };
 
-// Installs the recorders for SIGTERM and SIGHUP (without SA_RESTART, so a
-// blocking read returns EINTR). Call once, early.
+// Installs the recorders (without SA_RESTART, so a blocking read or write
+// returns EINTR); a signal ignored when the program started stays ignored.
+// Call once, early.
 void installSignalRecorders();
 
 // The first signal recorded, or 0.

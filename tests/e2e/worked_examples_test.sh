@@ -2,8 +2,9 @@
 # The worked planet, moon and asteroid records through the real binary: the
 # clock frozen at 12:00:00.05 seeds the random state 0x58E400, the answers
 # come from a file, and the catalog must hold the worked records byte for
-# byte. Then a run whose settings overflow must end with "Overflow", exit
-# status 1, and leave its work file behind.
+# byte, and --seed with the clock's seed gives the same bytes again. Then a
+# run whose settings overflow must end with "Overflow", exit status 1, and
+# leave no work file behind.
 SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 source "$SOURCE_DIR/tests/e2e/lib.sh"
 need faketime setsid awk
@@ -64,18 +65,24 @@ check_fixture() {
 check_fixture planets vega.ssc
 check_fixture asteroids rocks.ssc
 
+# --- The clock's seed given with --seed ------------------------------------
+# 12:00:00.05 gives the seed 22756: the same answers with --seed 22756 and
+# the clock anywhere else make the same catalog, byte for byte.
+mv "$WORK/vega.ssc" "$WORK/by-clock.ssc"
+(cd "$WORK" && setsid -w "$VORNHELM" --seed 22756 <"$FIXTURES/planets.answers" >out 2>err)
+expect_eq 0 "$?" "status of the --seed run"
+cmp -s "$WORK/vega.ssc" "$WORK/by-clock.ssc" || fail "--seed 22756 made another catalog than the clock"
+
 # --- Settings beyond the single range -----------------------------------
 # A spacing and a size of 3E+38 make the first planet's distance overflow
-# before its record is written; the header is already in the work file.
+# before its record is written, after the header went to the work file; the
+# run takes the work file it made back.
 rm -f "$WORK"/*.ssc
 printf '3huge\nVega\nPlanet\n1\n1000\n5000\n3\n1\n3E+38\n3E+38\n0.2\n10\n' >"$WORK/answers"
 run_answers "$WORK/answers"
 expect_eq 1 "$STATUS" "exit status after the overflow"
 grep -q "Overflow" "$WORK/out" || fail "no Overflow in the report: $(cat "$WORK/out")"
-[ -e "$WORK/mysys.txt" ] || fail "the work file was not left after the overflow"
+[ ! -e "$WORK/mysys.txt" ] || fail "the work file the run made was left after the overflow"
 [ ! -e "$WORK/huge.ssc" ] || fail "a catalog was written after the overflow"
-mapfile -t -n 5 HEADER <"$FIXTURES/planets.expected"
-check_lines "$WORK/mysys.txt" 1 "${HEADER[@]}"
-expect_eq 5 "$(line_count "$WORK/mysys.txt")" "lines in the work file left behind"
 
 pass
