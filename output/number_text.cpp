@@ -39,11 +39,11 @@ struct Digits {
   int point;
 };
 
-// Step 1: floor(log10) of the magnitude, which is mantissa × 2^exponent and
-// has the bit pattern magnitudeBits. With 2^b its leading power of two, the
-// shift formula gives floor(log10 2^b) exactly for every b from -149 to 127
-// (78913 / 2^18 is log10 2 rounded down, close enough over that range); the
-// magnitude's own is that or one more, which the table settles.
+// Step 2: floor(log10) of the magnitude, from its bit pattern and its
+// leading power of two 2^log2. The shift formula gives floor(log10 2^log2)
+// exactly for every log2 from -149 to 127 (78913 / 2^18 is log10 2 rounded
+// down, close enough over that range); the magnitude's own is that or one
+// more, which the table settles.
 int decimalExponent(std::uint32_t magnitudeBits, int log2) {
   assert(log2 >= -149 && log2 <= 127);
   const int estimate = (log2 * 78913) >> 18;
@@ -55,7 +55,7 @@ int decimalExponent(std::uint32_t magnitudeBits, int log2) {
 // 10^t as significand × 2^exponent, the significand a 64-bit word with its
 // top bit set: exact where 5^t fits in 64 bits (t from 0 to 27), rounded up
 // everywhere else. Rounding up keeps every scaled value at or above the true
-// one, never below; step 2 says why that is what the rounding needs.
+// one, never below; step 3 says why that is what the rounding needs.
 struct PowerOfTen {
   std::uint64_t significand;
   int exponent;
@@ -140,7 +140,7 @@ static_assert(kPowersOfTen[-1 - kLowestScale].significand == 0xCCCCCCCCCCCCCCCDU
 static_assert(kPowersOfTen[27 - kLowestScale].significand == 0xCECB8F27F4200F3AULL &&
               kPowersOfTen[27 - kLowestScale].exponent == 26);
 
-// Step 2: the seven digits. Their rule is the exact value rounded to
+// Step 3: the seven digits. Their rule is the exact value rounded to
 // sixteen significant digits, to nearest, and those rounded to seven by the
 // eighth digit alone, 5 to 9 up. For singles that is the exact value rounded
 // once to seven digits, a half up: the two rules part only for a value less
@@ -197,7 +197,7 @@ void writePair(char* to, std::uint32_t pair) {
   std::memcpy(to, &kDigitPairs[std::size_t{2} * pair], 2);
 }
 
-// Lays out sign position and body. The copies are of a fixed 8 bytes and
+// Step 4: sign position and body. The copies are of a fixed 8 bytes and
 // overwrite what follows, so they compile to single moves; the buffer has
 // room for the longest overrun (position 15).
 static_assert(sizeof(NumberBuffer::text) >= 16, "layout copies up to position 15");
@@ -259,6 +259,8 @@ void layout(bool negative, Digits d, NumberBuffer& out) {
 }  // namespace
 
 void formatStr(float value, NumberBuffer& out) {
+  // Step 1: sign, mantissa and power of two of the single; zero has no
+  // digits to round.
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31U) != 0;
   const std::uint32_t biased = (bits >> 23U) & 0xFFU;
