@@ -11,33 +11,6 @@ namespace {
 
 __extension__ using Uint128 = unsigned __int128;
 
-// A 192-bit unsigned integer, least significant limb first. Wide enough for a
-// 24-bit significand times 5^60 (164 bits), the largest product formed below.
-struct Wide {
-  std::uint64_t limb[3];
-};
-
-constexpr int kMaxPowerOfFive = 60;
-
-constexpr std::array<Wide, kMaxPowerOfFive + 1> makePowersOfFive() {
-  std::array<Wide, kMaxPowerOfFive + 1> table{};
-  table[0] = Wide{{1, 0, 0}};
-  for (int n = 1; n <= kMaxPowerOfFive; ++n) {
-    std::uint64_t carry = 0;
-    for (int i = 0; i < 3; ++i) {
-      const Uint128 product = static_cast<Uint128>(table[n - 1].limb[i]) * 5U + carry;
-      table[n].limb[i] = static_cast<std::uint64_t>(product);
-      carry = static_cast<std::uint64_t>(product >> 64U);
-    }
-  }
-  return table;
-}
-
-constexpr std::array<Wide, kMaxPowerOfFive + 1> kPowersOfFive = makePowersOfFive();
-
-constexpr std::uint64_t kTen15 = 1'000'000'000'000'000ULL;
-constexpr std::uint64_t kTen16 = 10 * kTen15;
-
 // kPowerOfTenBits[k + 45]: the bit pattern of the smallest single not below
 // 10^k, for k from -45 to 39 (the last is infinity, above every finite
 // single). Patterns of positive singles order like their values, so
@@ -59,125 +32,6 @@ constexpr std::array<std::uint32_t, 85> kPowerOfTenBits = {
     0x7F800000U,
 };
 
-// Powers of five up to 5^27 fit in 64 bits, so a 24-bit significand times
-// one fits in 128: the common case, every magnitude from 10^-12 up.
-constexpr int kMaxNarrowPowerOfFive = 27;
-
-// What lies below the last integer digit of a scaled value, in units of that
-// digit.
-enum class Remainder { Zero, BelowHalf, Half, AboveHalf };
-
-Remainder classify(bool halfBit, bool lowerBits) {
-  if (halfBit) {
-    return lowerBits ? Remainder::AboveHalf : Remainder::Half;
-  }
-  return lowerBits ? Remainder::BelowHalf : Remainder::Zero;
-}
-
-// A value scaled by a power of ten: floor(value × 10^t) and what was cut off.
-struct Scaled {
-  std::uint64_t whole;
-  Remainder rest;
-};
-
-// Bits n .. n+63 of w (n < 192).
-std::uint64_t bitsFrom(const Wide& w, int n) {
-  const int index = n / 64;
-  const int offset = n % 64;
-  std::uint64_t result = w.limb[index] >> offset;
-  if (offset != 0 && index + 1 < 3) {
-    result |= w.limb[index + 1] << (64 - offset);
-  }
-  return result;
-}
-
-bool bitAt(const Wide& w, int n) {
-  return ((w.limb[n / 64] >> (n % 64)) & 1U) != 0;
-}
-
-// Whether any of the bits 0 .. n-1 of w is set.
-bool anyBitBelow(const Wide& w, int n) {
-  for (int i = 0; i < 3 && n > 0; ++i, n -= 64) {
-    const std::uint64_t mask = n >= 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1);
-    if ((w.limb[i] & mask) != 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Step 1 of the digits: mantissa × 2^exponent × 10^t exactly, cut down to an
-// integer, for the t that brings the value into [10^15, 10^16).
-Scaled scale(std::uint32_t mantissa, int exponent, int t) {
-  if (t >= 0 && t <= kMaxNarrowPowerOfFive) {
-    const Uint128 product =
-        static_cast<Uint128>(mantissa) * kPowersOfFive[static_cast<std::size_t>(t)].limb[0];
-    const int shift = exponent + t;
-    if (shift >= 0) {
-      assert(shift < 64 && (product >> (64 - shift)) == 0);
-      return {static_cast<std::uint64_t>(product) << shift, Remainder::Zero};
-    }
-    const int cut = -shift;
-    assert(cut < 128);
-    const Uint128 half = static_cast<Uint128>(1) << (cut - 1);
-    const Uint128 rest = product & ((half << 1U) - 1);
-    Remainder kind = Remainder::AboveHalf;
-    if (rest == 0) {
-      kind = Remainder::Zero;
-    } else if (rest < half) {
-      kind = Remainder::BelowHalf;
-    } else if (rest == half) {
-      kind = Remainder::Half;
-    }
-    return {static_cast<std::uint64_t>(product >> cut), kind};
-  }
-  if (t >= 0) {
-    // mantissa × 5^t × 2^(exponent + t).
-    assert(t <= kMaxPowerOfFive);
-    const Wide& five = kPowersOfFive[static_cast<std::size_t>(t)];
-    Wide product{};
-    std::uint64_t carry = 0;
-    for (int i = 0; i < 3; ++i) {
-      const Uint128 part = static_cast<Uint128>(five.limb[i]) * mantissa + carry;
-      product.limb[i] = static_cast<std::uint64_t>(part);
-      carry = static_cast<std::uint64_t>(part >> 64U);
-    }
-    assert(carry == 0);
-    const int shift = exponent + t;
-    if (shift >= 0) {
-      // A whole number below 10^16: the product is small enough to shift.
-      assert(product.limb[1] == 0 && product.limb[2] == 0 && shift < 64);
-      return {product.limb[0] << shift, Remainder::Zero};
-    }
-    const int cut = -shift;
-    return {bitsFrom(product, cut),
-            classify(bitAt(product, cut - 1), anyBitBelow(product, cut - 1))};
-  }
-  // mantissa × 2^(exponent + t) ÷ 5^-t; the numerator stays below 2^127 and
-  // the divisor below 2^54.
-  const int shift = exponent + t;
-  assert(shift >= 0 && shift < 104);
-  const Uint128 numerator = static_cast<Uint128>(mantissa) << shift;
-  const std::uint64_t divisor = kPowersOfFive[static_cast<std::size_t>(-t)].limb[0];
-  const auto whole = static_cast<std::uint64_t>(numerator / divisor);
-  const auto rest = static_cast<std::uint64_t>(numerator % divisor);
-  const Uint128 twice = static_cast<Uint128>(rest) * 2U;
-  Remainder kind = Remainder::AboveHalf;
-  if (rest == 0) {
-    kind = Remainder::Zero;
-  } else if (twice < divisor) {
-    kind = Remainder::BelowHalf;
-  } else if (twice == divisor) {
-    kind = Remainder::Half;
-  }
-  return {whole, kind};
-}
-
-bool roundsUp(std::uint64_t whole, Remainder rest) {
-  // Nearest, an exact tie to even.
-  return rest == Remainder::AboveHalf || (rest == Remainder::Half && (whole & 1U) != 0);
-}
-
 // The value as 0.D × 10^P with D the seven digits of a whole number from
 // 10^6 to 10^7 - 1 (trailing zeros included).
 struct Digits {
@@ -185,40 +39,147 @@ struct Digits {
   int point;
 };
 
-// The magnitude is mantissa × 2^exponent, mantissa > 0; magnitudeBits is its
-// bit pattern.
-Digits sevenDigits(std::uint32_t magnitudeBits, std::uint32_t mantissa, int exponent) {
-  // floor(log10) of the magnitude. With 2^b its leading power of two, the
-  // shift formula gives floor(log10 2^b) exactly for every b from -149 to 127;
-  // the magnitude's own is that or one more, which the table settles.
-  const int log2 = exponent + 31 - std::countl_zero(mantissa);
-  int log10 = (log2 * 78913) >> 18;
-  if (magnitudeBits >= kPowerOfTenBits[static_cast<std::size_t>(log10 + 1 - kLowestPowerOfTen)]) {
-    ++log10;
-  }
-  const Scaled scaled = scale(mantissa, exponent, 15 - log10);
-  assert(scaled.whole >= kTen15 && scaled.whole < kTen16);
+// Step 2: floor(log10) of the magnitude, from its bit pattern and its
+// leading power of two 2^log2. The shift formula gives floor(log10 2^log2)
+// exactly for every log2 from -149 to 127 (78913 / 2^18 is log10 2 rounded
+// down, close enough over that range); the magnitude's own is that or one
+// more, which the table settles.
+int decimalExponent(std::uint32_t magnitudeBits, int log2) {
+  assert(log2 >= -149 && log2 <= 127);
+  const int estimate = (log2 * 78913) >> 18;
+  const std::uint32_t next =
+      kPowerOfTenBits[static_cast<std::size_t>(estimate + 1 - kLowestPowerOfTen)];
+  return estimate + (magnitudeBits >= next ? 1 : 0);
+}
 
-  // Sixteen leading digits, rounded to nearest, an exact tie to even. Which
-  // way a tie goes could reach the seventh digit only after an eighth digit 4
-  // and eight 9s, and there the odd 9 goes up under either rule.
-  std::uint64_t sixteen = scaled.whole + (roundsUp(scaled.whole, scaled.rest) ? 1 : 0);
-  int point = log10 + 1;
-  if (sixteen == kTen16) {
-    sixteen = kTen15;
-    ++point;
-  }
+// 10^t as significand × 2^exponent, the significand a 64-bit word with its
+// top bit set: exact where 5^t fits in 64 bits (t from 0 to 27), rounded up
+// everywhere else. Rounding up keeps every scaled value at or above the true
+// one, never below; step 3 says why that is what the rounding needs.
+struct PowerOfTen {
+  std::uint64_t significand;
+  int exponent;
+};
 
-  // Seven digits, by the eighth alone: 5 to 9 round up.
-  auto seven = static_cast<std::uint32_t>(sixteen / 1'000'000'000U);
-  if ((sixteen / 100'000'000U) % 10 >= 5) {
-    ++seven;
-    if (seven == 10'000'000U) {
-      seven = 1'000'000U;
-      ++point;
+// t = 6 - floor(log10 v) brings every finite single v into [10^6, 10^7):
+// from 10^-32 for 3.4E+38 to 10^51 for the smallest subnormal, 1.4E-45.
+constexpr int kLowestScale = -32;
+constexpr int kHighestScale = 51;
+
+constexpr int bitLength(Uint128 n) {
+  int length = 0;
+  for (; n != 0; n >>= 1U) {
+    ++length;
+  }
+  return length;
+}
+
+constexpr Uint128 powerOfFive(int n) {
+  Uint128 power = 1;
+  for (int i = 0; i < n; ++i) {
+    power *= 5U;
+  }
+  return power;
+}
+
+constexpr PowerOfTen powerOfTen(int t) {
+  if (t >= 0) {
+    // 10^t = 5^t × 2^t, and 5^51 < 2^119 fits in 128 bits exactly.
+    const Uint128 five = powerOfFive(t);
+    const int length = bitLength(five);
+    if (length <= 64) {
+      return {static_cast<std::uint64_t>(five) << (64 - length), t - (64 - length)};
+    }
+    const int cut = length - 64;
+    const bool inexact = (five & ((Uint128{1} << cut) - 1)) != 0;
+    return {static_cast<std::uint64_t>(five >> cut) + (inexact ? 1 : 0), t + cut};
+  }
+  // 10^t = 2^t ÷ 5^-t = 2^(t - n) × (2^n ÷ 5^-t), with n chosen so that the
+  // quotient has 64 bits. 2^n reaches 2^138, so the division is done a bit at
+  // a time; the remainder stays below 5^32 < 2^75.
+  const Uint128 divisor = powerOfFive(-t);
+  const int n = bitLength(divisor) + 63;
+  Uint128 rest = 0;
+  std::uint64_t quotient = 0;
+  for (int bit = n; bit >= 0; --bit) {
+    rest = rest * 2 + (bit == n ? 1 : 0);
+    const bool fits = rest >= divisor;
+    quotient = quotient * 2 + (fits ? 1 : 0);
+    rest -= fits ? divisor : 0;
+  }
+  return {quotient + (rest != 0 ? 1 : 0), t - n};
+}
+
+constexpr std::array<PowerOfTen, kHighestScale - kLowestScale + 1> makePowersOfTen() {
+  std::array<PowerOfTen, kHighestScale - kLowestScale + 1> table{};
+  for (int t = kLowestScale; t <= kHighestScale; ++t) {
+    table[static_cast<std::size_t>(t - kLowestScale)] = powerOfTen(t);
+  }
+  return table;
+}
+
+constexpr std::array<PowerOfTen, kHighestScale - kLowestScale + 1> kPowersOfTen = makePowersOfTen();
+
+// Every significand has its top bit set (a round-up that ran over would
+// have wrapped to a small number), and a few entries known by hand.
+constexpr bool allNormalized() {
+  for (const PowerOfTen& p : kPowersOfTen) {
+    if ((p.significand >> 63U) == 0) {
+      return false;
     }
   }
-  return {seven, point};
+  return true;
+}
+static_assert(allNormalized());
+static_assert(kPowersOfTen[0 - kLowestScale].significand == std::uint64_t{1} << 63U &&
+              kPowersOfTen[0 - kLowestScale].exponent == -63);
+// 10^-1 = 0xCCCC...CCCD × 2^-67 (0xCCCC...CCCC.CC... rounded up).
+static_assert(kPowersOfTen[-1 - kLowestScale].significand == 0xCCCCCCCCCCCCCCCDULL &&
+              kPowersOfTen[-1 - kLowestScale].exponent == -67);
+// 10^27 = 5^27 × 2^27, and 5^27 = 0x6765C793FA10079D has 63 bits.
+static_assert(kPowersOfTen[27 - kLowestScale].significand == 0xCECB8F27F4200F3AULL &&
+              kPowersOfTen[27 - kLowestScale].exponent == 26);
+
+// Step 3: the seven digits. Their rule is the exact value rounded to
+// sixteen significant digits, to nearest, and those rounded to seven by the
+// eighth digit alone, 5 to 9 up. For singles that is the exact value rounded
+// once to seven digits, a half up: the two rules part only for a value less
+// than half a unit of the sixteenth digit (5E-10 units of the seventh) below
+// a seven-digit half-way point, and no single comes that close: the full
+// sweep finds no eighth digit 4 followed by more than seven 9s, so every
+// single stays more than 1E-9 units of the seventh digit below one.
+//
+// So the value is scaled into [10^6, 10^7) by one multiplication by 10^t and
+// a half is added before cutting down to an integer. Where 10^t is rounded
+// up, the product is high by less than the mantissa, below 2^64, in a
+// product that stands for 2^(64 + cut) times the scaled value: high by less
+// than 2^-39 (1.8E-12) units of the seventh digit. An exact half still goes
+// up, as it must, and nothing below a half is near enough to be carried over.
+Digits sevenDigits(std::uint32_t magnitudeBits, std::uint32_t mantissa, int exponent) {
+  assert(mantissa != 0 && mantissa < (1U << 24U));
+  // The mantissa with its top bit at bit 63, subnormals included, so that
+  // the product's high word always holds 62 to 64 significant bits.
+  const int shift = std::countl_zero(std::uint64_t{mantissa});
+  const std::uint64_t normalized = std::uint64_t{mantissa} << static_cast<unsigned>(shift);
+  const int log10 = decimalExponent(magnitudeBits, exponent + 63 - shift);
+
+  const PowerOfTen& power = kPowersOfTen[static_cast<std::size_t>(6 - log10 - kLowestScale)];
+  const auto high =
+      static_cast<std::uint64_t>((static_cast<Uint128>(normalized) * power.significand) >> 64U);
+  // The scaled value is high × 2^-cut. high is at least 2^62 and the value
+  // below 2^24, at least 2^19: cut is 39 to 44.
+  const int cut = shift - exponent - power.exponent - 64;
+  assert(cut >= 39 && cut <= 44);
+  // The half is a whole multiple of 2^64 in the full product, so adding it
+  // to the high word alone cuts down to the same integer.
+  const std::uint64_t half = std::uint64_t{1} << static_cast<unsigned>(cut - 1);
+  auto seven = static_cast<std::uint32_t>((high + half) >> static_cast<unsigned>(cut));
+  assert(seven >= 1'000'000U && seven <= 10'000'000U);
+
+  // 9999999.5 and up round to 10^7: one digit fewer, the point one further.
+  const bool carried = seven == 10'000'000U;
+  seven = carried ? 1'000'000U : seven;
+  return {seven, log10 + 1 + (carried ? 1 : 0)};
 }
 
 constexpr std::array<char, 200> makeDigitPairs() {
@@ -236,7 +197,7 @@ void writePair(char* to, std::uint32_t pair) {
   std::memcpy(to, &kDigitPairs[std::size_t{2} * pair], 2);
 }
 
-// Lays out sign position and body. The copies are of a fixed 8 bytes and
+// Step 4: sign position and body. The copies are of a fixed 8 bytes and
 // overwrite what follows, so they compile to single moves; the buffer has
 // room for the longest overrun (position 15).
 static_assert(sizeof(NumberBuffer::text) >= 16, "layout copies up to position 15");
@@ -298,6 +259,8 @@ void layout(bool negative, Digits d, NumberBuffer& out) {
 }  // namespace
 
 void formatStr(float value, NumberBuffer& out) {
+  // Step 1: sign, mantissa and power of two of the single; zero has no
+  // digits to round.
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31U) != 0;
   const std::uint32_t biased = (bits >> 23U) & 0xFFU;

@@ -1,5 +1,9 @@
 // Throughput of the number text forms over values like those of the records:
-// angles, radii, small fractions and values in exponential notation.
+// angles, radii, small fractions and values in exponential notation. The
+// 7,168 values are cycled over, so the branch predictor learns them: this is
+// the best case, and the gap between formatStr and the string forms is what
+// building a std::string costs. What a run sees, values that do not repeat,
+// is measured in generation/asteroid_numbers_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

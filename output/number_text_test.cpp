@@ -127,6 +127,24 @@ TEST(NumberText, SevenDigitTiesRoundAwayFromZero) {
   });
 }
 
+// Whole numbers from 10^7 to 2^24 that end in 5 are exact ties at the eighth
+// digit seen through 10^-1, the one power of ten that a tie meets and that
+// no binary word holds exactly: the scaling must not land them below the half.
+TEST(NumberText, TiesAboveTenMillionRoundUp) {
+  expectForms({
+      {0x4B3C614BU, " 1.234568E+07"},  // 12345675
+      {0xCB3C614BU, "-1.234568E+07"},  // -12345675
+      {0x4B189685U, " 1.000001E+07"},  // 10000005
+      {0x4B465D3BU, " 1.3E+07"},       // 12999995: the carry runs to the second digit
+      {0x4B7FFFF5U, " 1.677721E+07"},  // 16777205
+      {0x4B7FFFFFU, " 1.677722E+07"},  // 16777215, the largest odd whole single
+  });
+  for (std::uint32_t n = 10'000'005; n < 16'777'216; n += 10 * 997) {
+    const auto value = static_cast<float>(n);
+    EXPECT_EQ(strForm(value), reference::strForm(value)) << n;
+  }
+}
+
 // Exact ties on the way to sixteen digits, and the narrow case where that
 // stage decides: a value less than half a unit of the sixteenth digit below a
 // seven-digit half-way point. No single lies that close (the full sweep
@@ -142,6 +160,10 @@ TEST(NumberText, SixteenDigitStage) {
       {0x33800000U, " 5.960464E-08"},
       {0x36AFC14FU, " 5.23791E-06"},   // 5.2379104999999981...E-06
       {0x651F8DB3U, " 4.709188E+22"},  // 47091884999999964053504
+      // The longest run the full sweep finds, an eighth digit 4 and seven 9s:
+      // 1E-9 units of the seventh digit is all the room there is below a half.
+      {0x10273026U, " 3.297203E-29"},  // 3.29720349999999257...E-29
+      {0x2DDFE2D3U, " 2.545289E-11"},  // 2.54528949999999198...E-11
   });
 
   struct DigitCase {
