@@ -422,6 +422,7 @@ class ShapeWatchingKeys : public platform::KeySource {
   }
   void discardTypeAhead() override {}
   void pause(std::chrono::milliseconds /*duration*/) override {}
+  bool breakTyped() override { return false; }
 
   std::vector<platform::CursorShape> shapes;
 

@@ -5,12 +5,53 @@
 #include "control/exit_status.h"
 #include "control/menu.h"
 #include "control/prompt_sequence.h"
+#include "control/writing_monitor.h"
 #include "generation/asteroid_generator.h"
+#include "generation/count_loop.h"
 #include "generation/planet_generator.h"
 #include "output/catalog_rewrite.h"
 #include "platform/signals.h"
 
 namespace control {
+
+namespace {
+
+// What the progress line counts towards.
+WritingProgress planOf(const generation::SystemSettings& settings, RunMode mode) {
+  WritingProgress plan{settings.catalogName + ".ssc"};
+  if (mode != RunMode::AsteroidsOnly) {
+    plan.planets = generation::passesOf(settings.planetCount);
+  }
+  if (mode != RunMode::PlanetsMoons) {
+    plan.asteroids = generation::passesOf(settings.asteroidCount);
+  }
+  return plan;
+}
+
+// The work file and the catalog, watched for Ctrl+C and shown as a
+// progress line while they are written; the line is gone when this returns
+// or throws.
+platform::Channels::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode) {
+  WritingMonitor monitor(world.console, world.clock, planOf(run.settings, mode));
+  run.writer.setWatch(&monitor);
+  struct Unwatch {
+    output::WorkFileWriter& writer;
+    ~Unwatch() { writer.setWatch(nullptr); }
+  } unwatch{run.writer};
+
+  run.writer.openWorkFile(run.seedWord);
+  if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::PlanetsMoons) {
+    generation::generatePlanets(run.settings, run.random, run.writer);
+  }
+  // In the first mode the asteroids continue the planets' random sequence.
+  if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::AsteroidsOnly) {
+    generation::generateAsteroids(run.settings, run.random, run.writer);
+  }
+  run.writer.writeTrailer();
+  return output::rewriteCatalog(run.writer, run.channels, run.settings.catalogName, &monitor);
+}
+
+}  // namespace
 
 void runMainSequence(RunWorld& world, RunState& run) {
   platform::Console& console = world.console;
@@ -26,18 +67,12 @@ void runMainSequence(RunWorld& world, RunState& run) {
   const auto mode = static_cast<RunMode>(choice);
   console.clearScreen();
   readSettings(console, mode, run.settings);
+  // The last answer is in: the cursor stands where it went after the Enter
+  // while the system is written, not behind the answer.
+  console.refresh();
 
-  run.writer.openWorkFile(run.seedWord);
-  if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::PlanetsMoons) {
-    generation::generatePlanets(run.settings, run.random, run.writer);
-  }
-  // In the first mode the asteroids continue the planets' random sequence.
-  if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::AsteroidsOnly) {
-    generation::generateAsteroids(run.settings, run.random, run.writer);
-  }
-  run.writer.writeTrailer();
-  const platform::Channels::Appended catalog =
-      output::rewriteCatalog(run.writer, run.channels, run.settings.catalogName);
+  const platform::Channels::Appended catalog = writeSystem(world, run, mode);
+  // The catalog is complete: from here on a failure takes nothing back.
   run.channels.keepFiles();
   run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
   output::deleteWorkFile(world.interpreter);

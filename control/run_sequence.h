@@ -13,6 +13,7 @@
 #include "generation/system_settings.h"
 #include "output/work_file_writer.h"
 #include "platform/channels.h"
+#include "platform/clock.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -21,13 +22,15 @@ namespace control {
 
 // What a run takes from outside: where its keys come from and its screen
 // goes, where its seed comes from, who runs the command that deletes the
-// work file, and the folder its file names are taken against (empty: the
-// process's current directory when a file opens).
+// work file, the folder its file names are taken against (empty: the
+// process's current directory when a file opens), and the clock that times
+// its writing.
 struct RunWorld {
   platform::Console& console;
   generation::SeedSource& seed;
   platform::CommandInterpreter& interpreter;
   std::string folder;
+  platform::Clock& clock;
 };
 
 // Everything that lives for the whole run.

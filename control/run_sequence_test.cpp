@@ -42,7 +42,7 @@ struct WholeRun {
   RunEnding run(const std::string& answersFile, generation::SeedSource* fixed = nullptr) {
     platform::RedirectedFile answers(answersFile);
     platform::Console console(answers, display, standardOutput, false, false);
-    RunWorld world{console, fixed != nullptr ? *fixed : seed, interpreter, folder.path()};
+    RunWorld world{console, fixed != nullptr ? *fixed : seed, interpreter, folder.path(), clock};
     return runProgram(world);
   }
 };
@@ -119,6 +119,9 @@ TEST(RunSequence, AFailureEndsThroughTheReport) {
   EXPECT_NE(run.standardOutput.text.find("Bad file name in module VORNHELM"), std::string::npos)
       << run.standardOutput.text;
   EXPECT_TRUE(run.interpreter.commands.empty());
+  // The work file the run made is taken back with the rest.
+  EXPECT_FALSE(run.folder.exists("mysys.txt"));
+  EXPECT_FALSE(run.folder.exists("toolongname.ssc"));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST(CountLoop, PassesForOrdinaryCounts) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(passesFor(c.count), c.passes) << "count " << c.count;
+    EXPECT_EQ(passesOf(c.count), c.passes) << "count " << c.count;
   }
 }
 
@@ -52,6 +53,7 @@ TEST(CountLoop, EndsAfterTheCounterReachesTheLargestCount) {
   });
   EXPECT_EQ(passes, 16777216U);
   EXPECT_EQ(lastCounter, 16777216.0F);
+  EXPECT_EQ(passesOf(3E+38F), 16777216U);
 
   EXPECT_EQ(passesFor(std::numeric_limits<float>::infinity()), 16777216U);
   EXPECT_EQ(passesFor(16777216.0F), 16777216U);

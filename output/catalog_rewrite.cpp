@@ -95,9 +95,9 @@ void convertLine(std::string_view workLine, std::string& outputLine) {
 }
 
 platform::Channels::Appended rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
-                                            std::string_view catalogName) {
+                                            std::string_view catalogName, WritingWatch* watch) {
   writer.closeWorkFile();
-  channels.openInput(kWorkChannel, kWorkFileName);
+  channels.openInput(kWorkChannel, kWorkFileName, watch);
   std::string catalogFileName(catalogName);
   catalogFileName.append(".ssc");
   channels.openAppend(kCatalogChannel, catalogFileName);

@@ -24,8 +24,10 @@ void convertLine(std::string_view workLine, std::string& outputLine);
 // Precondition: the work file is complete and still open on channel 1.
 // Afterwards both channels are closed and the catalog is complete; the
 // result names it as opened and says how much it grew.
+// `watch`, when given, hears of every block read back.
 platform::Channels::Appended rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
-                                            std::string_view catalogName);
+                                            std::string_view catalogName,
+                                            WritingWatch* watch = nullptr);
 
 // The pass's last step, once the catalog is complete: the interpreter
 // deletes the work file.

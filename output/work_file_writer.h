@@ -11,6 +11,7 @@
 
 #include "output/catalog_escape.h"
 #include "output/record_sink.h"
+#include "output/writing_watch.h"
 #include "platform/channels.h"
 
 namespace output {
@@ -39,13 +40,20 @@ class WorkFileWriter final : public RecordSink {
   void printLine(std::initializer_list<std::string_view> pieces) override;
   void printLine(std::initializer_list<std::string_view> pieces, float number) override;
   void writeLine(std::string_view first, std::string_view second) override;
-  void endRecord(BodyKind kind) override { bodies_.add(kind); }
+  void endRecord(BodyKind kind) override {
+    bodies_.add(kind);
+    if (watch_ != nullptr) {
+      watch_->recordWritten(bodies_);
+    }
+  }
   void writeTrailer();
   // Everything written is on disk afterwards.
   void closeWorkFile();
 
   // The records written since the work file was opened.
   [[nodiscard]] const BodyCounts& bodies() const { return bodies_; }
+  // Who hears of each record from now on (nothing: no one).
+  void setWatch(WritingWatch* watch) { watch_ = watch; }
 
  private:
   void writeQuotedName(std::string_view name);
@@ -54,6 +62,7 @@ class WorkFileWriter final : public RecordSink {
   GlyphOf glyph_;
   std::string credit_;
   BodyCounts bodies_;
+  WritingWatch* watch_ = nullptr;
 };
 
 }  // namespace output

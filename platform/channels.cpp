@@ -212,7 +212,7 @@ Channels::Appended Channels::appended(int channel) const {
   return {held_[slot.held].path, end > slot.sizeAtOpen ? end - slot.sizeAtOpen : 0};
 }
 
-void Channels::openInput(int channel, std::string_view typedName) {
+void Channels::openInput(int channel, std::string_view typedName, ReadProgress* progress) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Closed);
   const std::string path = hostPath(typedName);
@@ -228,6 +228,9 @@ void Channels::openInput(int channel, std::string_view typedName) {
   slot.descriptor = descriptor;
   slot.mode = Mode::Input;
   slot.identity = {status.st_dev, status.st_ino};
+  slot.sizeAtOpen = static_cast<std::uint64_t>(status.st_size);
+  slot.read = 0;
+  slot.progress = progress;
   slot.atTextEnd = false;
   slot.used = 0;
   slot.next = 0;
@@ -302,6 +305,10 @@ bool Channels::fill(Slot& slot) {
     }
     slot.used = static_cast<std::size_t>(got);
     slot.next = 0;
+    slot.read += slot.used;
+    if (slot.progress != nullptr && got > 0) {
+      slot.progress->blockRead(slot.read, slot.sizeAtOpen);
+    }
     return got > 0;
   }
 }
@@ -401,6 +408,7 @@ void Channels::release(Slot& slot) noexcept {
   slot.used = 0;
   slot.next = 0;
   slot.identity = {};
+  slot.progress = nullptr;
 }
 
 }  // namespace platform

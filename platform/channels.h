@@ -27,6 +27,14 @@
 
 namespace platform {
 
+// Told after each block a channel open for input has read: how far into the
+// file it is and how long the file was when it opened.
+class ReadProgress {
+ public:
+  virtual ~ReadProgress() = default;
+  virtual void blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) = 0;
+};
+
 class Channels {
  public:
   static constexpr int kChannelCount = 2;
@@ -47,7 +55,9 @@ class Channels {
   // whose lock it takes while this run waits; a file a channel already has
   // open (the work file named as the catalog) is "Path/File access error".
   void openAppend(int channel, std::string_view typedName);
-  void openInput(int channel, std::string_view typedName);
+  // `progress`, when given, hears of every block read until the channel
+  // closes.
+  void openInput(int channel, std::string_view typedName, ReadProgress* progress = nullptr);
 
   // Bytes into the channel's buffer; a full block goes out first.
   void write(int channel, std::string_view bytes) {
@@ -200,6 +210,8 @@ class Channels {
     std::uint64_t handed = 0;  // append: bytes the system has taken
     std::uint64_t start = 0;   // append: where writing began
     std::uint64_t sizeAtOpen = 0;
+    std::uint64_t read = 0;  // input: bytes read from the file so far
+    ReadProgress* progress = nullptr;
     std::array<char, kBlockSize> buffer{};
   };
 

@@ -197,6 +197,106 @@ TEST(Channels, AppendFailures) {
   EXPECT_FALSE(channels.isOpen(2));
 }
 
+// What a run appended is taken back: a file it made goes, a file it found
+// is cut back to its length with the bytes from its Ctrl-Z on put back, and
+// this holds whether the bytes were still buffered, written out, or the
+// channel was closed and the file read back.
+TEST(Channels, RollBackPutsEveryAppendedFileBackAsItWas) {
+  const TemporaryFolder folder;
+  const std::string catalog = std::string(200, 'c') + "\x1a" + "after the mark";
+  folder.put("home.ssc", catalog);
+  folder.put("old.txt", "old line\r\n");
+  {
+    Channels channels(folder.path());
+    channels.openAppend(1, "mysys.txt");
+    channels.write(1, std::string(3000, 'w'));
+    channels.close(1);
+    channels.openInput(1, "mysys.txt");
+    channels.openAppend(2, "home.ssc");
+    channels.write(2, std::string(1000, 'n'));
+    channels.rollBack();
+    EXPECT_FALSE(channels.isOpen(1));
+    EXPECT_FALSE(channels.isOpen(2));
+  }
+  EXPECT_FALSE(folder.exists("mysys.txt"));
+  EXPECT_EQ(folder.read("home.ssc"), catalog);
+  {
+    Channels channels(folder.path());
+    channels.openAppend(1, "old.txt");
+    channels.write(1, "kept in the buffer");
+    channels.rollBack();
+  }
+  EXPECT_EQ(folder.read("old.txt"), "old line\r\n");
+}
+
+TEST(Channels, KeptFilesAreNotTakenBack) {
+  const TemporaryFolder folder;
+  {
+    Channels channels(folder.path());
+    channels.openAppend(2, "home.ssc");
+    channels.write(2, "complete");
+    channels.close(2);
+    channels.keepFiles();
+    channels.rollBack();
+  }
+  EXPECT_EQ(folder.read("home.ssc"), "complete");
+}
+
+// Two runs never append to one file at once: the second finds it locked and
+// changes nothing. The lock outlives the channel, up to the end of the run.
+TEST(Channels, AFileHeldByAnotherRunIsPermissionDenied) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc", "old\r\n");
+  Channels first(folder.path());
+  first.openAppend(2, "home.ssc");
+  first.write(2, "first");
+  first.close(2);
+  Channels second(folder.path());
+  EXPECT_EQ(base::codeRaisedBy([&] { second.openAppend(2, "home.ssc"); }),
+            ErrorCode::PermissionDenied);
+  EXPECT_FALSE(second.isOpen(2));
+  second.rollBack();
+  EXPECT_EQ(folder.read("home.ssc"), "old\r\nfirst");
+  first.rollBack();
+  // Released: a third run may append.
+  EXPECT_EQ(appendTo(folder, "home.ssc", "third"), "old\r\nthird");
+}
+
+// The catalog reached through a link to the work file being read back would
+// be read and written at once for ever.
+TEST(Channels, AppendingToTheFileAChannelReadsIsRefused) {
+  const TemporaryFolder folder;
+  folder.put("mysys.txt", "work\r\n");
+  std::filesystem::create_symlink(folder.file("mysys.txt"), folder.file("sym.ssc"));
+  std::filesystem::create_hard_link(folder.file("mysys.txt"), folder.file("hard.ssc"));
+  Channels channels(folder.path());
+  channels.openInput(1, "mysys.txt");
+  for (const char* name : {"sym.ssc", "hard.ssc"}) {
+    EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, name); }),
+              ErrorCode::PathFileAccessError)
+        << name;
+    EXPECT_FALSE(channels.isOpen(2));
+  }
+  channels.rollBack();
+  EXPECT_EQ(folder.read("mysys.txt"), "work\r\n");
+}
+
+TEST(Channels, AppendedSaysThePathAndTheGrowth) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc",
+             "0123456789\x1a"
+             "abc");
+  Channels channels(folder.path());
+  channels.openAppend(2, "home.ssc");
+  channels.write(2, std::string(1000, 'x'));
+  const Channels::Appended appended = channels.appended(2);
+  channels.close(2);
+  EXPECT_EQ(appended.path, folder.file("home.ssc"));
+  // Appending began at the Ctrl-Z: four bytes were written over.
+  EXPECT_EQ(appended.grewBy, 1000U - 4U);
+  EXPECT_EQ(folder.read("home.ssc").size(), 14U + appended.grewBy);
+}
+
 TEST(Channels, BuffersUntilABlockIsFullAndABytePushesIt) {
   const TemporaryFolder folder;
   Channels channels(folder.path());

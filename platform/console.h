@@ -26,6 +26,10 @@ class KeySource {
   // Lets the time pass without taking a key; a signal that ends the run
   // ends the pause too.
   virtual void pause(std::chrono::milliseconds duration) = 0;
+  // Looks, without waiting, at the keys typed since the last look: true
+  // when Ctrl+C is among them; every other key is passed over. Redirected
+  // input is never looked at: its bytes are answers, not keys.
+  virtual bool breakTyped() = 0;
 };
 
 enum class CursorShape : std::uint8_t { Hidden, Underline, HalfBlock };
@@ -41,6 +45,12 @@ class Display {
   // visible at the model's cursor, and takes it back afterwards.
   virtual void suspend(const Screen& screen) = 0;
   virtual void resume() = 0;
+  // A line of text on the cursor's row, outside the model: the model and
+  // the cursor stay as they are, and clearStatus() shows the row as the
+  // model has it again. For the progress of a long run; at most 79
+  // characters are shown.
+  virtual void showStatus(const Screen& screen, std::string_view text) = 0;
+  virtual void clearStatus() = 0;
 };
 
 class ByteSink {
@@ -76,12 +86,15 @@ class Console {
   Key waitKey();
   void discardTypeAhead() { keys_.discardTypeAhead(); }
   void pause(std::chrono::milliseconds duration) { keys_.pause(duration); }
+  [[nodiscard]] bool breakTyped() { return keys_.breakTyped(); }
 
   void bell() { display_.bell(); }
   void setCursorShape(CursorShape shape) { display_.setCursorShape(shape); }
   void refresh() { display_.refresh(screen_); }
   void suspend() { display_.suspend(screen_); }
   void resume() { display_.resume(); }
+  void showStatus(std::string_view text) { display_.showStatus(screen_, text); }
+  void clearStatus() { display_.clearStatus(); }
 
   [[nodiscard]] bool inputIsConsole() const { return inputIsConsole_; }
   [[nodiscard]] bool outputIsConsole() const { return outputIsConsole_; }

@@ -20,6 +20,7 @@ class RedirectedFile final : public KeySource {
   Key wait() override { return keys_.wait(); }
   void discardTypeAhead() override { keys_.discardTypeAhead(); }
   void pause(std::chrono::milliseconds duration) override { keys_.pause(duration); }
+  bool breakTyped() override { return keys_.breakTyped(); }
 
  private:
   static int openOrThrow(const std::string& path);

@@ -38,6 +38,7 @@ class RedirectedKeys : public KeySource {
   // Bytes of a file or pipe are the input, not keys typed ahead: kept.
   void discardTypeAhead() override {}
   void pause(std::chrono::milliseconds duration) override { pauseUnlessSignalled(duration); }
+  bool breakTyped() override { return false; }
 
  private:
   bool fill();

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -29,6 +30,10 @@ class ScriptedKeys : public KeySource {
   // Takes no time: the pauses are added up for the test to read.
   void pause(std::chrono::milliseconds duration) override { paused += duration; }
   std::chrono::milliseconds paused{0};
+  // Ctrl+C shows at the look that brings `looks` to breakAtLook (0: never).
+  bool breakTyped() override { return ++looks == breakAtLook; }
+  int looks = 0;
+  int breakAtLook = 0;
 
  private:
   std::deque<Key> keys_;
@@ -42,12 +47,19 @@ class RecordingDisplay : public Display {
   void setCursorShape(CursorShape s) override { shape = s; }
   void suspend(const Screen& /*screen*/) override { ++suspensions; }
   void resume() override { ++resumptions; }
+  void showStatus(const Screen& /*screen*/, std::string_view text) override {
+    status = text;
+    statuses.emplace_back(text);
+  }
+  void clearStatus() override { status.clear(); }
 
   int refreshes = 0;
   int bells = 0;
   int suspensions = 0;
   int resumptions = 0;
   CursorShape shape = CursorShape::Hidden;
+  std::string status;                 // the progress line showing now
+  std::vector<std::string> statuses;  // every one shown
 };
 
 class StringSink : public ByteSink {

@@ -30,6 +30,8 @@ class NullDisplay : public Display {
   void setCursorShape(CursorShape /*shape*/) override {}
   void suspend(const Screen& /*screen*/) override {}
   void resume() override {}
+  void showStatus(const Screen& /*screen*/, std::string_view /*text*/) override {}
+  void clearStatus() override {}
 };
 
 // Whether the user's locale writes characters as UTF-8. The locale is put

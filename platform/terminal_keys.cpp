@@ -38,6 +38,23 @@ void TerminalKeys::discardTypeAhead() {
   decoder_.clear();
 }
 
+bool TerminalKeys::breakTyped() {
+  pollfd ready{fd_, POLLIN, 0};
+  std::array<char, 256> bytes{};
+  while (!ended_ && ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    const ssize_t count = ::read(fd_, bytes.data(), bytes.size());
+    if (count <= 0) {
+      break;  // a hang-up is for the next wait to find
+    }
+    decoder_.feed({bytes.data(), static_cast<std::size_t>(count)});
+  }
+  bool typed = false;
+  while (const auto key = decoder_.next()) {
+    typed = typed || key->isCharacter(chars::kCtrlC);
+  }
+  return typed;
+}
+
 Key TerminalKeys::next(bool noneAfterResize) {
   for (;;) {
     checkSignals();

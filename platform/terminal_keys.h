@@ -27,6 +27,7 @@ class TerminalKeys : public KeySource {
   // Drops what the terminal holds and any part of a sequence read already.
   void discardTypeAhead() override;
   void pause(std::chrono::milliseconds duration) override { pauseUnlessSignalled(duration); }
+  bool breakTyped() override;
 
  private:
   Key next(bool noneAfterResize);

@@ -122,9 +122,10 @@ void TerminalRenderer::refresh(const Screen& screen) {
   if (afterChild_ && screen.version() == versionAtSuspend_) {
     return;
   }
-  if (sameModel && !redrawAll_ && !shapePending_) {
+  if (sameModel && !redrawAll_ && !shapePending_ && !statusCleared_) {
     return;
   }
+  statusCleared_ = false;
   std::string out;
   if (redrawAll_ || screen.clears() != shownClears_) {
     // Blanks the whole terminal, beyond the 80x25 area too, and homes it.
@@ -141,22 +142,7 @@ void TerminalRenderer::refresh(const Screen& screen) {
   const int columns = std::min(kColumns, size_.columns);
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      const unsigned char byte = screen.cell(row, column);
-      unsigned char& shown = shown_[row - 1][column - 1];
-      if (byte == shown) {
-        continue;
-      }
-      appendMove(out, row, column);
-      appendGlyph(out, byte);
-      shown = byte;
-      // A glyph outside ASCII may be drawn wider by some terminals, and the
-      // last column leaves the cursor in the margin: the next cell moves
-      // there explicitly.
-      if (cp437CodePoint(byte) < 0x80 && column < size_.columns) {
-        ++cursorColumn_;
-      } else {
-        cursorRow_ = cursorColumn_ = 0;
-      }
+      appendCell(out, row, column, screen.cell(row, column));
     }
   }
   appendMove(out, std::min(screen.cursorRow(), size_.rows),
@@ -168,6 +154,53 @@ void TerminalRenderer::refresh(const Screen& screen) {
   shownVersion_ = screen.version();
   afterChild_ = false;
   writeAll(fd_, out);
+}
+
+void TerminalRenderer::appendCell(std::string& out, int row, int column, unsigned char byte) {
+  unsigned char& shown = shown_[row - 1][column - 1];
+  if (byte == shown) {
+    return;
+  }
+  appendMove(out, row, column);
+  appendGlyph(out, byte);
+  shown = byte;
+  // A glyph outside ASCII may be drawn wider by some terminals, and the
+  // last column leaves the cursor in the margin: the next cell moves there
+  // explicitly.
+  if (cp437CodePoint(byte) < 0x80 && column < size_.columns) {
+    ++cursorColumn_;
+  } else {
+    cursorRow_ = cursorColumn_ = 0;
+  }
+}
+
+void TerminalRenderer::showStatus(const Screen& screen, std::string_view text) {
+  if (finished_ || afterChild_) {
+    return;
+  }
+  last_ = &screen;
+  // The cells it covers are noted as shown, so the next refresh after
+  // clearStatus() draws the model's cells over it, and only those.
+  const int row = std::min(screen.cursorRow(), size_.rows);
+  const int width = std::min(kColumns, size_.columns) - 1;
+  std::string out;
+  for (int column = 1; column <= width; ++column) {
+    const auto at = static_cast<std::size_t>(column - 1);
+    appendCell(out, row, column, at < text.size() ? static_cast<unsigned char>(text[at]) : ' ');
+  }
+  appendMove(out, std::min(screen.cursorRow(), size_.rows),
+             std::min(screen.cursorColumn(), size_.columns));
+  statusShown_ = true;
+  writeAll(fd_, out);
+}
+
+void TerminalRenderer::clearStatus() {
+  if (!statusShown_ || last_ == nullptr) {
+    return;
+  }
+  statusShown_ = false;
+  statusCleared_ = true;
+  refresh(*last_);
 }
 
 void TerminalRenderer::bell() {
@@ -230,6 +263,8 @@ void TerminalRenderer::finish() noexcept {
     return;
   }
   try {
+    statusCleared_ = statusShown_;
+    statusShown_ = false;
     if (last_ != nullptr) {
       refresh(*last_);
     }

@@ -38,6 +38,8 @@ class TerminalRenderer : public Display {
   // The screen drawn, the cursor visible at the model's cursor in its
   // normal shape, keypad and line discipline back to normal.
   void suspend(const Screen& screen) override;
+  void showStatus(const Screen& screen, std::string_view text) override;
+  void clearStatus() override;
   // Raw and keypad mode again. What the child printed stays: nothing is
   // drawn until the model changes, and then only the cells that changed.
   void resume() override;
@@ -50,6 +52,8 @@ class TerminalRenderer : public Display {
 
  private:
   void appendGlyph(std::string& out, unsigned char byte);
+  // The byte at the cell, when the terminal shows another one there.
+  void appendCell(std::string& out, int row, int column, unsigned char byte);
   void appendMove(std::string& out, int row, int column);
   void appendShape(std::string& out);
   void appendNormalCursor(std::string& out);
@@ -74,6 +78,11 @@ class TerminalRenderer : public Display {
   CursorShape shape_ = CursorShape::Hidden;
   bool shapePending_ = false;
   bool shapeChanged_ = false;
+
+  // A status line shows, or was just taken away and its cells are still to
+  // be drawn from the model.
+  bool statusShown_ = false;
+  bool statusCleared_ = false;
 
   // After a child program ran: the model version it was handed over with.
   bool afterChild_ = false;

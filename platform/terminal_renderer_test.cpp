@@ -97,6 +97,30 @@ TEST_F(TerminalRendererTest, ClearingBlanksTheWholeTerminal) {
   EXPECT_EQ(written(), std::string(kClear) + "x");
 }
 
+// The progress line: written on the cursor's row in one write, the cursor
+// put back; a shorter line blanks what the longer one left; taking it away
+// draws the model's cells again and leaves the model untouched.
+TEST_F(TerminalRendererTest, StatusLineStaysOutsideTheModel) {
+  TerminalRenderer renderer(fds_[1], true, false, nullptr);
+  screen_.write("Answer? 7");
+  screen_.newLine();
+  renderer.refresh(screen_);
+  written();
+  const auto version = screen_.version();
+
+  renderer.showStatus(screen_, "Writing a.ssc: 10%");
+  EXPECT_EQ(written(), "Writing a.ssc: 10%\x1b[2;1H");
+  renderer.showStatus(screen_, "Writing a.ssc: 9%");
+  EXPECT_EQ(written(), "\x1b[2;16H9% \x1b[2;1H");
+  EXPECT_EQ(screen_.version(), version);
+  EXPECT_EQ(screen_.rowTrimmed(2), "");
+
+  renderer.clearStatus();
+  EXPECT_EQ(written(), "                 \x1b[2;1H");
+  renderer.clearStatus();
+  EXPECT_EQ(written(), "");
+}
+
 TEST_F(TerminalRendererTest, GlyphsAsUtf8OrQuestionMarks) {
   screen_.write(std::string("\x01\x82\xDB\x7F\x00", 5));
   {

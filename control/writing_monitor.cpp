@@ -1,0 +1,136 @@
+#include "control/writing_monitor.h"
+
+#include <algorithm>
+
+#include "control/break_request.h"
+
+namespace control {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// How often the keys and the line are looked at, and how long writing goes
+// on before the line shows.
+constexpr milliseconds kLookInterval{100};
+constexpr milliseconds kQuietStart{1000};
+// The line never reaches the last column, so it cannot wrap.
+constexpr std::size_t kWidestLine = 79;
+
+// 1234567 as "1,234,567".
+std::string grouped(std::uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), 1, ',');
+  }
+  return digits;
+}
+
+// 7 seconds as "0:07", an hour and more as "1:02:03".
+std::string clockTime(std::uint64_t seconds) {
+  const std::uint64_t hours = seconds / 3600;
+  const std::uint64_t minutes = seconds / 60 % 60;
+  const std::uint64_t rest = seconds % 60;
+  const auto twoDigits = [](std::uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  return hours > 0 ? std::to_string(hours) + ':' + twoDigits(minutes) + ':' + twoDigits(rest)
+                   : std::to_string(minutes) + ':' + twoDigits(rest);
+}
+
+}  // namespace
+
+std::string progressLine(const WritingProgress& plan, const output::BodyCounts& written,
+                         std::uint64_t bytesRead, std::uint64_t bytesTotal, nanoseconds elapsed) {
+  std::uint64_t done = bytesRead;
+  std::uint64_t total = bytesTotal;
+  std::string what = "bytes";
+  if (bytesTotal == 0) {
+    if (written.asteroids > 0 || plan.planets == 0) {
+      done = written.asteroids;
+      total = plan.asteroids;
+      what = "asteroids";
+    } else {
+      done = written.planets;
+      total = plan.planets;
+      what = "planets";
+    }
+  }
+  done = std::min(done, total);
+  std::string line = "Writing " + plan.catalogFileName + ": " + grouped(done) + " of " +
+                     grouped(total) + ' ' + what;
+  if (total > 0) {
+    line += ", " + std::to_string(done * 100 / total) + '%';
+  }
+  // The time left at the rate of the part under way so far.
+  if (done > 0 && total > done) {
+    const auto seconds =
+        static_cast<std::uint64_t>(std::chrono::duration<double>(elapsed).count() *
+                                   static_cast<double>(total - done) / static_cast<double>(done));
+    line += ", " + clockTime(seconds) + " left";
+  }
+  if (line.size() > kWidestLine) {
+    line.resize(kWidestLine);
+  }
+  return line;
+}
+
+WritingMonitor::WritingMonitor(platform::Console& console, platform::Clock& clock,
+                               WritingProgress plan)
+    : console_(console),
+      clock_(clock),
+      plan_(std::move(plan)),
+      start_(clock.monotonic()),
+      partStart_(start_),
+      lastLook_(start_) {}
+
+WritingMonitor::~WritingMonitor() {
+  if (shown_) {
+    console_.clearStatus();
+  }
+}
+
+void WritingMonitor::recordWritten(const output::BodyCounts& written) {
+  written_ = written;
+  if (++calls_ % kCallsPerClockRead == 0) {
+    look();
+  }
+}
+
+void WritingMonitor::blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) {
+  bytesRead_ = bytesRead;
+  bytesTotal_ = fileSize;
+  if (++calls_ % kCallsPerClockRead == 0) {
+    look();
+  }
+}
+
+int WritingMonitor::part() const {
+  if (bytesTotal_ > 0) {
+    return 2;
+  }
+  return written_.asteroids > 0 ? 1 : 0;
+}
+
+void WritingMonitor::look() {
+  const nanoseconds now = clock_.monotonic();
+  if (const int current = part(); current != lastPart_) {
+    lastPart_ = current;
+    partStart_ = now;
+  }
+  if (now - lastLook_ < kLookInterval) {
+    return;
+  }
+  lastLook_ = now;
+  if (console_.inputIsConsole() && console_.breakTyped()) {
+    if (shown_) {
+      console_.clearStatus();
+      shown_ = false;
+    }
+    throw BreakRequest();
+  }
+  if (now - start_ >= kQuietStart) {
+    console_.showStatus(progressLine(plan_, written_, bytesRead_, bytesTotal_, now - partStart_));
+    shown_ = true;
+  }
+}
+
+}  // namespace control

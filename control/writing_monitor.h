@@ -1,0 +1,70 @@
+// Watches a run while it writes its system. On a terminal it answers
+// Ctrl+C with the break ending, and once writing has taken about a second
+// it shows a progress line on the cursor's row: what is being written, how
+// far along it is and an estimate of the time left, e.g.
+//   Writing sol.ssc: 1,234,567 of 3,000,000 asteroids, 41%, 0:07 left
+// The line is outside the screen model and goes when the monitor does, so
+// the screen ends as that of a short run. The clock is read only every so
+// many calls and the keys and the line are looked at ten times a second at
+// most, so a record costs what it did.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "output/writing_watch.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace control {
+
+// How far along the writing is; what the progress line says.
+struct WritingProgress {
+  std::string catalogFileName;
+  std::uint64_t planets = 0;    // the planets the run will write
+  std::uint64_t asteroids = 0;  // the asteroids it will write
+};
+
+// The progress line for what has been done, `elapsed` into the part under
+// way (the planets, the asteroids or the rewrite). `bytesRead` and
+// `bytesTotal` are the rewrite's, 0 before it starts.
+std::string progressLine(const WritingProgress& plan, const output::BodyCounts& written,
+                         std::uint64_t bytesRead, std::uint64_t bytesTotal,
+                         std::chrono::nanoseconds elapsed);
+
+class WritingMonitor final : public output::WritingWatch {
+ public:
+  WritingMonitor(platform::Console& console, platform::Clock& clock, WritingProgress plan);
+  // Takes the progress line away.
+  ~WritingMonitor() override;
+  WritingMonitor(const WritingMonitor&) = delete;
+  WritingMonitor& operator=(const WritingMonitor&) = delete;
+
+  void recordWritten(const output::BodyCounts& written) override;
+  void blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) override;
+
+ private:
+  // Every this many calls the clock is read.
+  static constexpr unsigned kCallsPerClockRead = 64;
+
+  void look();
+  // The part of the writing under way: the planets, the asteroids, the
+  // rewrite. Its start is what the estimate runs from.
+  [[nodiscard]] int part() const;
+
+  platform::Console& console_;
+  platform::Clock& clock_;
+  WritingProgress plan_;
+  output::BodyCounts written_;
+  std::uint64_t bytesRead_ = 0;
+  std::uint64_t bytesTotal_ = 0;
+  unsigned calls_ = 0;
+  std::chrono::nanoseconds start_;
+  std::chrono::nanoseconds partStart_;
+  std::chrono::nanoseconds lastLook_;
+  int lastPart_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace control

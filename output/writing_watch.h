@@ -1,0 +1,21 @@
+// Told how the writing goes while a run writes its system, so the run can
+// show its progress and answer Ctrl+C: after every record of the work file,
+// and after every block the rewrite reads back. Called that often, an
+// implementation must cost next to nothing until it chooses to look at the
+// clock; it may end the run by throwing.
+#pragma once
+
+#include <cstdint>
+
+#include "output/record_sink.h"
+#include "platform/channels.h"
+
+namespace output {
+
+class WritingWatch : public platform::ReadProgress {
+ public:
+  // The records written to the work file so far.
+  virtual void recordWritten(const BodyCounts& written) = 0;
+};
+
+}  // namespace output
