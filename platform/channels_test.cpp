@@ -9,6 +9,7 @@
 
 #include "base/error_code.h"
 #include "base/raised_error_test_support.h"
+#include "base/skip_test_support.h"
 #include "platform/temporary_folder_test_support.h"
 
 namespace platform {
@@ -349,11 +350,7 @@ TEST(Channels, CloseAllWritesOutEveryOpenChannel) {
 
 TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
   if (!std::filesystem::exists("/dev/full")) {
-    // A run with CI set must run every test.
-    if (const char* ci = std::getenv("CI"); ci != nullptr && *ci != '\0') {
-      FAIL() << "no /dev/full on this machine, and CI is set";
-    }
-    GTEST_SKIP() << "no /dev/full on this machine";
+    VORNHELM_SKIP_UNLESS_CI("no /dev/full on this machine");
   }
   const TemporaryFolder folder;
   std::filesystem::create_symlink("/dev/full", folder.file("home.ssc"));

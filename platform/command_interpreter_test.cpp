@@ -10,6 +10,7 @@
 
 #include "base/error_code.h"
 #include "base/raised_error_test_support.h"
+#include "base/skip_test_support.h"
 #include "platform/scripted_console_test_support.h"
 #include "platform/temporary_folder_test_support.h"
 
@@ -75,11 +76,7 @@ TEST(CommandInterpreter, CommandOfMoreThan124CharactersIsRefused) {
 
 TEST(CommandInterpreter, ComspecProgramGetsTheWordsWithoutAShell) {
   if (!std::filesystem::exists("/bin/sh")) {
-    // A run with CI set must run every test.
-    if (const char* ci = std::getenv("CI"); ci != nullptr && *ci != '\0') {
-      FAIL() << "no /bin/sh to write the stand-in interpreter in, and CI is set";
-    }
-    GTEST_SKIP() << "no /bin/sh to write the stand-in interpreter in";
+    VORNHELM_SKIP_UNLESS_CI("no /bin/sh to write the stand-in interpreter in");
   }
   const TemporaryFolder folder;
   // The stand-in interpreter writes each argument on a line of its own, in

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/skip_test_support.h"
 #include "platform/screen.h"
 #include "platform/terminal_description.h"
 
@@ -20,11 +21,7 @@ class TerminalRendererTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(::pipe2(fds_, O_CLOEXEC | O_NONBLOCK), 0);
     if (!terminfo::load("xterm-256color", fds_[1])) {
-      // A run with CI set must run every test.
-      if (const char* ci = std::getenv("CI"); ci != nullptr && *ci != '\0') {
-        FAIL() << "no terminfo description of xterm-256color (ncurses-base), and CI is set";
-      }
-      GTEST_SKIP() << "no terminfo description of xterm-256color (ncurses-base)";
+      VORNHELM_SKIP_UNLESS_CI("no terminfo description of xterm-256color (ncurses-base)");
     }
   }
   void TearDown() override {
