@@ -1,0 +1,83 @@
+// Writes the blocks of one file on a thread of its own, so a run goes on
+// making its next block while the system takes the last one. Every block is
+// handed to the system in one write(2) of its own, in the order given, so the
+// file sees exactly the writes the channel would have made itself.
+//
+// A write that fails (a full disk, a refused write) stops the thread: no
+// further byte goes to the file, and the failure surfaces, as the code the
+// channel raises for it, at the next hand-over or at finish(). The thread
+// takes no signal; the run's own thread does, and a hand-over that waits for
+// room ends as soon as a signal is recorded (SignalEnding).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "base/error_code.h"
+#include "platform/io_thread.h"
+
+namespace platform {
+
+class BlockWriter {
+ public:
+  static constexpr std::size_t kBlockSize = 512;
+
+  // Starts the thread; throws std::system_error when none can be started.
+  explicit BlockWriter(int descriptor);
+  // abandon()
+  ~BlockWriter();
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Queues a block of 1 to 512 bytes, waiting while the queue is full.
+  // Raises the code of a write that failed before.
+  void push(const char* bytes, std::size_t size);
+  // Waits until every queued block is written and the thread has ended;
+  // raises the code of a write that failed.
+  void finish();
+  // Stops at once: the blocks not yet written are dropped, a write that
+  // blocks (a pipe nobody reads) is interrupted, and the thread is gone
+  // when this returns.
+  void abandon() noexcept;
+
+ private:
+  // 64 KiB in flight at most. The thread is woken once a batch is queued,
+  // and the run's thread once a batch is free again, so neither wakes for
+  // every block.
+  static constexpr std::size_t kBlocks = 128;
+  static constexpr std::size_t kBatch = 16;
+
+  struct Block {
+    std::array<char, kBlockSize> bytes;
+    std::size_t size;
+  };
+
+  void run();
+  // One block to the system, outside the lock; the failure's code if the
+  // system refused it or stored less.
+  std::optional<base::ErrorCode> write(const Block& block);
+  [[noreturn]] void raiseFailure() const;
+
+  int descriptor_;
+  Wakeup wakeup_;
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::array<Block, kBlocks> ring_{};
+  std::size_t head_ = 0;   // the next block to write
+  std::size_t count_ = 0;  // blocks queued, the one being written included
+  bool finishing_ = false;
+  bool waiting_ = false;   // the run's thread waits for room or the end
+  bool done_ = false;      // the thread has ended
+  std::atomic<bool> stopping_ = false;
+  std::optional<base::ErrorCode> failure_;
+  std::thread thread_;
+};
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "platform/io_thread.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+
+#include "platform/signals.h"
+#include "platform/wake_pipe.h"
+
+namespace platform {
+namespace {
+
+// SIGURG is ignored by default, so one that arrives from outside does no
+// harm; its handler does nothing but make the interrupted call return.
+constexpr int kInterruptSignal = SIGURG;
+
+void interrupted(int /*signal*/) {}
+
+void installInterruptHandler() {
+  static std::once_flag installed;
+  std::call_once(installed, [] { installRecorder(kInterruptSignal, interrupted); });
+}
+
+}  // namespace
+
+std::thread startSignalFreeThread(std::function<void()> body) {
+  installInterruptHandler();
+  sigset_t all;
+  sigfillset(&all);
+  sigset_t previous;
+  // Blocked before the thread starts, so no signal for the run can reach it
+  // in the moment before it blocks them itself.
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  std::thread thread;
+  try {
+    thread = std::thread([body = std::move(body)] {
+      sigset_t onlyInterrupt;
+      sigfillset(&onlyInterrupt);
+      sigdelset(&onlyInterrupt, kInterruptSignal);
+      pthread_sigmask(SIG_SETMASK, &onlyInterrupt, nullptr);
+      body();
+    });
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return thread;
+}
+
+void interruptThread(std::thread& thread) {
+  pthread_kill(thread.native_handle(), kInterruptSignal);
+}
+
+Wakeup::Wakeup() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+Wakeup::~Wakeup() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+void Wakeup::poke() const {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = ::write(fd_, &one, sizeof one);
+}
+
+void Wakeup::wait(std::unique_lock<std::mutex>& lock) const {
+  lock.unlock();
+  std::array<pollfd, 2> ready = {{{fd_, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}}};
+  // Without an eventfd (it could not be made) the wait looks again every
+  // millisecond rather than hang.
+  const int timeout = fd_ >= 0 ? -1 : 1;
+  while (::poll(ready.data(), ready.size(), timeout) < 0 && errno == EINTR && pendingSignal() == 0) {
+  }
+  std::uint64_t pokes = 0;
+  [[maybe_unused]] const auto drained = ::read(fd_, &pokes, sizeof pokes);
+  lock.lock();
+  checkSignals();
+}
+
+}  // namespace platform
