@@ -81,6 +81,9 @@ bool lockExclusively(int descriptor) {
   return true;
 }
 
+// A file that takes no more blocks than these is written without a thread.
+constexpr std::uint64_t kBlocksWithoutThread = 8;
+
 // How often an open is tried again when its name was given to another file
 // between the open and the lock (a run that ended deleted its work file).
 constexpr int kOpenAttempts = 5;
@@ -201,6 +204,7 @@ bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, b
   slot.held = *held;
   slot.handed = 0;
   slot.start = static_cast<std::uint64_t>(start.position);
+  slot.blocksHandedOver = 0;
   slot.sizeAtOpen = regular ? static_cast<std::uint64_t>(status.st_size) : 0;
   return true;
 }
@@ -252,9 +256,36 @@ void Channels::writeSlow(Slot& slot, std::string_view bytes) {
 void Channels::writeBlock(Slot& slot) {
   assert(slot.mode == Mode::Append);
   checkSignals();
+  if (!slot.writer && ++slot.blocksHandedOver > kBlocksWithoutThread) {
+    startWriter(slot);
+  }
+  if (slot.writer) {
+    pushToWriter(slot);
+    return;
+  }
   if (!handOver(slot, true)) {
     failWrite(slot, errno);
   }
+}
+
+void Channels::startWriter(Slot& slot) noexcept {
+  try {
+    slot.writer = std::make_unique<BlockWriter>(slot.descriptor);
+  } catch (const std::exception&) {
+    // No thread to be had: the channel goes on writing its blocks itself.
+  }
+}
+
+void Channels::pushToWriter(Slot& slot) {
+  try {
+    slot.writer->push(slot.buffer.data(), slot.used);
+  } catch (const base::RunTimeError&) {
+    // A block written earlier failed: the file takes no further byte.
+    release(slot);
+    throw;
+  }
+  slot.handed += slot.used;
+  slot.used = 0;
 }
 
 bool Channels::handOver(Slot& slot, bool stopOnSignal) {
@@ -374,7 +405,17 @@ void Channels::readLine(int channel, std::string& line) {
 
 void Channels::close(int channel) {
   Slot& slot = slotOf(channel);
-  if (slot.mode == Mode::Append && slot.used > 0 && !handOver(slot, true)) {
+  if (slot.writer) {
+    if (slot.used > 0) {
+      pushToWriter(slot);
+    }
+    try {
+      slot.writer->finish();
+    } catch (const base::RunTimeError&) {
+      release(slot);
+      throw;
+    }
+  } else if (slot.mode == Mode::Append && slot.used > 0 && !handOver(slot, true)) {
     failWrite(slot, errno);
   }
   release(slot);
@@ -382,7 +423,16 @@ void Channels::close(int channel) {
 
 void Channels::closeAll() noexcept {
   for (Slot& slot : slots_) {
-    if (slot.mode == Mode::Append && slot.used > 0) {
+    if (slot.writer) {
+      try {
+        if (slot.used > 0) {
+          slot.writer->push(slot.buffer.data(), slot.used);
+        }
+        slot.writer->finish();
+      } catch (...) {
+        // A failed write or a signal: what is not written stays unwritten.
+      }
+    } else if (slot.mode == Mode::Append && slot.used > 0) {
       // A signal that arrives now must not stop the last write.
       handOver(slot, false);
     }
@@ -399,6 +449,8 @@ void Channels::rollBack() noexcept {
 }
 
 void Channels::release(Slot& slot) noexcept {
+  // Before the descriptor closes: a thread still writing to it is stopped.
+  slot.writer.reset();
   if (slot.descriptor >= 0) {
     ::close(slot.descriptor);
   }

@@ -19,10 +19,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/text_bytes.h"
+#include "platform/block_writer.h"
 #include "platform/held_files.h"
 
 namespace platform {
@@ -212,6 +214,10 @@ class Channels {
     std::uint64_t sizeAtOpen = 0;
     std::uint64_t read = 0;  // input: bytes read from the file so far
     ReadProgress* progress = nullptr;
+    std::uint64_t blocksHandedOver = 0;  // append: full blocks so far
+    // append: the thread that writes the blocks once there are more than a
+    // few, so the run goes on while the system writes.
+    std::unique_ptr<BlockWriter> writer;
     std::array<char, kBlockSize> buffer{};
   };
 
@@ -226,6 +232,10 @@ class Channels {
   }
   void writeSlow(Slot& slot, std::string_view bytes);
   void writeBlock(Slot& slot);
+  static void startWriter(Slot& slot) noexcept;
+  // The full buffer to the slot's writer; a failure of an earlier block
+  // closes the channel and raises its code.
+  static void pushToWriter(Slot& slot);
   // Hands the buffer to the system; false (with errno, or 0 for a short
   // write) when it was not all stored. An interrupted write is retried,
   // unless a signal is to end the run and `stopOnSignal` is set.

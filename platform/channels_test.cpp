@@ -298,20 +298,24 @@ TEST(Channels, AppendedSaysThePathAndTheGrowth) {
   EXPECT_EQ(folder.read("home.ssc").size(), 14U + appended.grewBy);
 }
 
-TEST(Channels, BuffersUntilABlockIsFullAndABytePushesIt) {
-  const TemporaryFolder folder;
-  Channels channels(folder.path());
-  channels.openAppend(1, "mysys.txt");
-  channels.write(1, std::string(Channels::kBlockSize, 'a'));
-  EXPECT_EQ(folder.read("mysys.txt"), "");
-  channels.write(1, 'b');
-  EXPECT_EQ(folder.read("mysys.txt"), std::string(Channels::kBlockSize, 'a'));
-  channels.printLine(1, std::string(1100, 'c'));
-  EXPECT_EQ(folder.read("mysys.txt").size(), 3 * Channels::kBlockSize);
-  channels.close(1);
-  EXPECT_EQ(folder.read("mysys.txt"),
-            std::string(Channels::kBlockSize, 'a') + "b" + std::string(1100, 'c') + "\r\n");
-  channels.close(1);  // a closed channel stays closed
+// Whatever the pieces and however many blocks they fill (a few, or so many
+// that a thread writes them), the file holds exactly them once closed.
+TEST(Channels, EveryByteArrivesInOrderByTheClose) {
+  for (const std::size_t lines : {std::size_t{3}, std::size_t{3000}}) {
+    const TemporaryFolder folder;
+    Channels channels(folder.path());
+    channels.openAppend(1, "mysys.txt");
+    std::string expected;
+    for (std::size_t i = 0; i < lines; ++i) {
+      const std::string line(i % 700, static_cast<char>('a' + i % 26));
+      channels.printLine(1, line);
+      channels.write(1, 'b');
+      expected += line + "\r\nb";
+    }
+    channels.close(1);
+    EXPECT_EQ(folder.read("mysys.txt"), expected) << lines << " lines";
+    channels.close(1);  // a closed channel stays closed
+  }
 }
 
 TEST(Channels, PiecesOfEveryShortLengthArriveWhole) {
@@ -355,15 +359,18 @@ TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
   const TemporaryFolder folder;
   std::filesystem::create_symlink("/dev/full", folder.file("home.ssc"));
   Channels channels(folder.path());
-  channels.openAppend(2, "home.ssc");
-  channels.write(2, std::string(Channels::kBlockSize, 'x'));
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.write(2, 'y'); }), ErrorCode::DiskFull);
-  EXPECT_FALSE(channels.isOpen(2));
-
-  channels.openAppend(2, "home.ssc");
-  channels.printLine(2, "short");
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.close(2); }), ErrorCode::DiskFull);
-  EXPECT_FALSE(channels.isOpen(2));
+  // A short file fails at its close, a long one (whose blocks a thread
+  // writes) at a later block or at its close: "Disk full" either way, and
+  // the channel is closed.
+  for (const std::size_t bytes : {std::size_t{5}, std::size_t{200000}}) {
+    channels.openAppend(2, "home.ssc");
+    const auto code = base::codeRaisedBy([&] {
+      channels.write(2, std::string(bytes, 'x'));
+      channels.close(2);
+    });
+    EXPECT_EQ(code, ErrorCode::DiskFull) << bytes << " bytes";
+    EXPECT_FALSE(channels.isOpen(2));
+  }
 }
 
 }  // namespace
