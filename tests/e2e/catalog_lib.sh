@@ -68,7 +68,7 @@ start_run() {
   RUN_PID=$!
 }
 end_run() {
-  wait "$RUN_PID"
+  wait "$RUN_PID" 2>/dev/null
   STATUS=$?
 }
 
@@ -93,6 +93,20 @@ wait_grown() {
     ((SECONDS < deadline)) || fail "$2 never grew past $3 bytes"
     sleep 0.01
   done
+}
+
+# catch_phase PHASE COUNT [ENV=VALUE...]: starts a run of COUNT asteroids to
+# home.ssc in the current folder and waits until it is in PHASE: "work"
+# once the work file has grown, "rewrite" once the catalog has grown past
+# its old length. False when the run ended first (STATUS is then set).
+catch_phase() {
+  local phase=$1 count=$2 file length
+  shift 2
+  if [ "$phase" = work ]; then file=mysys.txt; else file=home.ssc; fi
+  length=$(size_of "$file")
+  asteroid_answers home Sol "$count" >"$WORK/answers.txt"
+  start_run "$WORK/answers.txt" -u COMSPEC "$@"
+  wait_grown "$RUN_PID" "$file" "$length" || { end_run; return 1; }
 }
 
 # lay KIND FILE: what a run finds in FILE:

@@ -13,20 +13,6 @@ fresh() {
   cd "$WORK" && rm -rf run && mkdir run && cd run || fail "no run folder"
 }
 
-# catch PHASE COUNT [ENV=VALUE...]: lays nothing, starts a run of COUNT
-# asteroids to home.ssc and waits until it is in PHASE: "work" once the work
-# file has grown, "rewrite" once the catalog has grown past its old length.
-# False when the run ended first (STATUS is then set).
-catch() {
-  local phase=$1 count=$2 file length
-  shift 2
-  if [ "$phase" = work ]; then file=mysys.txt; else file=home.ssc; fi
-  length=$(size_of "$file")
-  asteroid_answers home Sol "$count" >"$WORK/answers.txt"
-  start_run "$WORK/answers.txt" -u COMSPEC "$@"
-  wait_grown "$RUN_PID" "$file" "$length" || { end_run; return 1; }
-}
-
 # The signal, the phase it comes in, what the run finds in the work file
 # and in the catalog (catalog_lib.sh's lay).
 while read -r signal phase work catalog; do
@@ -39,7 +25,7 @@ while read -r signal phase work catalog; do
     lay "$work" mysys.txt
     lay "$catalog" home.ssc
     snapshot mysys.txt home.ssc
-    catch "$phase" "$count" || continue
+    catch_phase "$phase" "$count" || continue
     kill -s "$signal" "$RUN_PID"
     end_run
     [ "$STATUS" = 0 ] && continue  # it was done before the signal came
@@ -81,7 +67,7 @@ SIGNALS
 # A signal ignored at the start stays ignored: the run goes on to its end.
 fresh
 lay ctrlz home.ssc
-catch work 100000 --ignore-signal=USR1 || fail "the run ended before SIGUSR1 could be sent"
+catch_phase work 100000 --ignore-signal=USR1 || fail "the run ended before SIGUSR1 could be sent"
 kill -s USR1 "$RUN_PID"
 sleep 0.2
 running "$RUN_PID" || fail "an ignored SIGUSR1 ended the run"
