@@ -8,7 +8,9 @@ need stty
 start_shell
 while read -r signal status where; do
   rm -f before.txt after.txt
-  shell_run "stty -g >before.txt; ./vh; s=\$?; stty -g >after.txt; (exit \$s)"
+  # Through sh, not straight from the interactive shell, which would set the
+  # terminal back itself after a program a signal killed.
+  shell_run "sh -c 'stty -g >before.txt; ./vh; s=\$?; stty -g >after.txt; exit \$s'"
   wait_row 4 "4 - Exit Program"
   if [ "$where" = answer ]; then
     send 3
