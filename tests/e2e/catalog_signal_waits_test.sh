@@ -9,13 +9,22 @@ source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
 need mkfifo
 
-# signal_to_exit PID: sends SIGTERM, waits for the run (STATUS) and leaves in
-# TOOK the milliseconds from the signal to the end.
+# signal_to_exit: sends SIGTERM to the run, waits for its end (STATUS) and
+# leaves in TOOK the milliseconds from the signal to the end. A run still
+# there after ten seconds is killed.
 signal_to_exit() {
   local start=${EPOCHREALTIME/./}
-  kill -TERM "$1"
-  end_run
+  kill -TERM "$RUN_PID"
+  while running "$RUN_PID"; do
+    TOOK=$(((${EPOCHREALTIME/./} - start) / 1000))
+    if ((TOOK > 10000)); then
+      kill -KILL "$RUN_PID"
+      fail "the run was still there ten seconds after SIGTERM"
+    fi
+    sleep 0.005
+  done
   TOOK=$(((${EPOCHREALTIME/./} - start) / 1000))
+  end_run
 }
 
 # expect_within_second WHAT
@@ -44,7 +53,7 @@ until in_catalog_write && sleep 0.2 && in_catalog_write; do
   ((SECONDS < deadline)) || fail "the run never blocked on the FIFO"
   sleep 0.05
 done
-signal_to_exit "$RUN_PID"
+signal_to_exit
 expect_eq 143 "$STATUS" "exit status after SIGTERM on a blocked write"
 expect_within_second "a write blocked on a FIFO"
 [ ! -e mysys.txt ] || fail "the work file of the blocked run was left behind"
@@ -81,7 +90,7 @@ for interpreter in ends-on-term ignores-term; do
     ((SECONDS < deadline)) || fail "$interpreter never started"
     sleep 0.01
   done
-  signal_to_exit "$RUN_PID"
+  signal_to_exit
   expect_eq 143 "$STATUS" "exit status after SIGTERM while $interpreter runs"
   expect_within_second "an interpreter that ${interpreter//-/ }"
   read -r child sleeper <interpreter.pid
