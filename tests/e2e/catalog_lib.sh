@@ -1,6 +1,7 @@
 # Helpers for the catalog tests: answers for each mode, a run with redirected
-# input and output, and the exact bytes a run with no records appends.
-# Source it after lib.sh.
+# input and output, and the exact bytes a run with no records appends; long
+# runs in the background caught in a phase, the files a run finds, and a
+# snapshot of them to compare with after the run. Source it after lib.sh.
 
 # answers MODE NAME: the menu digit right before the first answer, then one
 # answer a line. Counts of 0 keep the records out, so the bytes are fixed.
