@@ -1,146 +1,211 @@
 #!/usr/bin/env bash
-# Every file fault ends the run through the error report with its message
-# and exit status 1, and loses no byte: an existing catalog keeps what it
-# held, the work file stays on disk with every line written.
+# Every file fault before the catalog is complete ends the run through the
+# error report with its message and exit status 1, and takes back what the
+# run began: the work file and the catalog hold the bytes they held before
+# the run (a leftover work file is cut back to its own bytes, a Ctrl-Z the
+# catalog's append began at is put back with the bytes after it), and a
+# file the run made is gone. A fault after the catalog is complete takes
+# nothing back.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
-
-banners >one.txt
-printf 'old catalog line\r\n' >old.txt
 
 # fresh: an empty folder to run in, entered.
 fresh() {
   cd "$WORK" && rm -rf run && mkdir run && cd run || fail "no run folder"
 }
 
-expect_work_file_kept() {
-  expect_bytes mysys.txt "$WORK/one.txt" "work file after '$1'"
+# no_catalog_made WHAT: no file named *.ssc appeared.
+no_catalog_made() {
+  [ -z "$(find . -name '*.ssc' -type f)" ] || fail "$1 made a catalog: $(find . -name '*.ssc' -type f)"
 }
 
-# The catalog name rules: refused after the whole work file is written.
-for name in abcdefghi a.b '' 'x\' 'a*b' 'a?b' 'a;b' '..\..\..\..\..\..\..\..\..\..\x'; do
+# --- Names the catalog cannot have -------------------------------------------
+# Each is refused after the whole work file is written; the work file the
+# run finds goes round none, plain and ctrlz.
+kinds=(none plain ctrlz)
+row=0
+while IFS='|' read -r name message; do
   fresh
+  mkdir dir.ssc
+  lay "${kinds[row % 3]}" mysys.txt
+  snapshot mysys.txt
   run_mode 3 "$name" -u COMSPEC
-  expect_report "Bad file name"
-  expect_work_file_kept "Bad file name ($name)"
-  [ -z "$(ls | grep -F .ssc)" ] || fail "a refused name ($name) made a catalog"
-done
-fresh
-run_mode 3 'D:home' -u COMSPEC
-expect_report "Device unavailable"
-expect_work_file_kept "Device unavailable"
+  expect_report "$message"
+  expect_as_before "'$name' ($message), work file ${kinds[row % 3]}"
+  no_catalog_made "a refused name ($name)"
+  row=$((row + 1))
+done <<'NAMES'
+abcdefghi|Bad file name
+a.b|Bad file name
+|Bad file name
+x\|Bad file name
+a*b|Bad file name
+a?b|Bad file name
+a;b|Bad file name
+..\..\..\..\..\..\..\..\..\..\x|Bad file name
+D:home|Device unavailable
+nodir\home|Path not found
+dir|Path/File access error
+NAMES
 
-fresh
-run_mode 3 'nodir\home' -u COMSPEC
-expect_report "Path not found"
-expect_work_file_kept "Path not found"
+# --- The catalog is the work file ----------------------------------------------
+# Reached through a symbolic or a hard link, it is refused before a byte of
+# it is written, and the links stay as they were.
+while read -r link work; do
+  fresh
+  lay "$work" mysys.txt
+  if [ "$link" = symbolic ]; then ln -s mysys.txt home.ssc; else ln mysys.txt home.ssc; fi
+  snapshot mysys.txt
+  run_mode 3 home -u COMSPEC
+  expect_report "Path/File access error"
+  expect_as_before "a $link link to the work file ($work) as the catalog"
+  if [ "$link" = symbolic ]; then
+    expect_eq mysys.txt "$(readlink home.ssc)" "the symbolic link after the run"
+  else
+    [ home.ssc -ef mysys.txt ] || fail "the hard link is no longer the work file"
+  fi
+done <<'LINKS'
+symbolic none
+symbolic ctrlz
+hard plain
+hard ctrlz
+LINKS
 
-fresh
-mkdir home.ssc
-run_mode 3 home -u COMSPEC
-expect_report "Path/File access error"
-expect_work_file_kept "a directory named home.ssc"
-
-# A full disk: the catalog, then the work file, is /dev/full.
+# --- A full disk -------------------------------------------------------------
+# /dev/full as the catalog, then as the work file: a device has nothing to
+# take back, but the other file does.
 if [ -w /dev/full ]; then
   fresh
   ln -s /dev/full home.ssc
+  lay plain mysys.txt
+  snapshot mysys.txt
   run_mode 3 home -u COMSPEC
   expect_report "Disk full"
-  expect_work_file_kept "Disk full on the catalog"
+  expect_as_before "Disk full on /dev/full as the catalog"
   fresh
   ln -s /dev/full mysys.txt
+  lay ctrlz home.ssc
+  snapshot home.ssc
   run_mode 3 home -u COMSPEC
   expect_report "Disk full"
-  [ -e home.ssc ] && fail "the catalog was touched after the work file failed"
+  expect_as_before "Disk full on /dev/full as the work file"
+  expect_eq /dev/full "$(readlink mysys.txt)" "the work file's link after the run"
 else
   skip_part "no writable /dev/full, so the disk-full cases through it did not run"
 fi
 
-# COMSPEC naming a missing program: the catalog is complete, the work file
-# stays.
-fresh
-run_mode 3 home "COMSPEC=$WORK/no-such-interpreter"
-expect_report "Illegal function call"
-expect_bytes home.ssc "$WORK/one.txt" "catalog before the interpreter failed"
-expect_work_file_kept "Illegal function call"
+# --- After the catalog is complete -----------------------------------------------
+# An interpreter that cannot be started, and one that deletes nothing: the
+# catalog stays complete and the work file stays with the whole system.
+banners >"$WORK/one.txt"
+lay ctrlz "$WORK/ctrlz.txt"
+{ head -c "$(($(grep -abo $'\032' "$WORK/ctrlz.txt" | cut -d: -f1)))" "$WORK/ctrlz.txt"
+  cat "$WORK/one.txt"; } >"$WORK/complete.txt"
+while read -r interpreter status; do
+  fresh
+  lay ctrlz home.ssc
+  run_mode 3 home "COMSPEC=$interpreter"
+  expect_eq "$status" "$STATUS" "exit status with COMSPEC=$interpreter"
+  [ "$status" = 0 ] || expect_report "Illegal function call"
+  expect_bytes home.ssc "$WORK/complete.txt" "catalog with COMSPEC=$interpreter"
+  expect_bytes mysys.txt "$WORK/one.txt" "work file with COMSPEC=$interpreter"
+done <<INTERPRETERS
+$WORK/no-such-interpreter 1
+$(type -P true) 0
+INTERPRETERS
 
-# File systems of our own: a small one that fills up in the middle of the
-# append, and a read-only one. Both need mount.
+# --- File systems of our own ---------------------------------------------------
+# A small one that fills up, in the work phase (the run's folder is on it,
+# the catalog beside it) and in the rewrite (the catalog is on it); then a
+# read-only one. Both need mount.
 fresh
 mkdir small
 trap 'umount "$WORK/run/small" 2>/dev/null; cleanup' EXIT
-if mount -t tmpfs -o size=8k tmpfs small 2>/dev/null; then
-  # 4000 old bytes leave the catalog's page 96 bytes of room; the filler
-  # takes the other page.
-  head -c 4000 /dev/zero | tr '\0' 'o' >small/home.ssc
-  head -c 4096 /dev/zero >small/filler 2>/dev/null
-  cp small/home.ssc old-small.txt
-  run_mode 3 'small\home' -u COMSPEC
-  expect_report "Disk full"
-  expect_work_file_kept "Disk full on a small file system"
-  cmp -s -n 4000 small/home.ssc old-small.txt || fail "the full catalog lost old bytes"
-  head -c "$(($(stat -c %s small/home.ssc) - 4000))" "$WORK/one.txt" >stored.txt
-  tail -c +4001 small/home.ssc | cmp -s - stored.txt ||
-    fail "the bytes stored on the full disk are not the run's first bytes"
+if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null; then
+  while read -r phase work catalog; do
+    rm -rf small/* home.ssc mysys.txt
+    if [ "$phase" = work ]; then
+      folder=small
+      name='..\home'
+      paths=(small/mysys.txt home.ssc)
+    else
+      folder=.
+      name='small\home'
+      paths=(mysys.txt small/home.ssc)
+    fi
+    lay "$work" "${paths[0]}"
+    lay "$catalog" "${paths[1]}"
+    snapshot "${paths[@]}"
+    # 300 asteroids are about 160 kB of work file, which fills the 64 kB.
+    asteroid_answers "$name" Sol 300 >"$WORK/fill.txt"
+    (cd "$folder" && env -u COMSPEC setsid "$VORNHELM" --seed "$SEED" <"$WORK/fill.txt" \
+      >"$WORK/run/out.txt" 2>&1)
+    STATUS=$?
+    expect_report "Disk full"
+    expect_as_before "Disk full in the $phase phase (work file $work, catalog $catalog)"
+  done <<'FULL'
+work none ctrlz
+work ctrlz none
+rewrite none ctrlz
+rewrite plain plain
+FULL
   umount small
-  rm mysys.txt
 
   mount -t tmpfs tmpfs small
-  cp "$WORK/old.txt" small/home.ssc
+  lay ctrlz small/home.ssc
   mount -o remount,ro small
-  run_mode 3 'small\home' -u COMSPEC
-  expect_report "Permission denied"
-  expect_bytes small/home.ssc "$WORK/old.txt" "catalog on a read-only file system"
-  expect_work_file_kept "a read-only file system"
-  rm mysys.txt
-  run_mode 3 'small\new' -u COMSPEC
-  expect_report "Permission denied"
-  [ -e small/new.ssc ] && fail "a catalog appeared on a read-only file system"
+  while read -r name work; do
+    lay "$work" mysys.txt
+    snapshot mysys.txt small/home.ssc small/new.ssc
+    run_mode 3 "$name" -u COMSPEC
+    expect_report "Permission denied"
+    expect_as_before "$name on a read-only file system (work file $work)"
+  done <<'READONLY'
+small\home plain
+small\new none
+READONLY
   umount small
 else
   skip_part "mount is not permitted here, so the small and read-only file system cases did not run"
 fi
 
-# Permission cases as an unprivileged user (root opens a read-only file
-# anyway), with a copy of the binary that user can run.
+# --- Permissions ---------------------------------------------------------------
+# As an unprivileged user (root opens a read-only file anyway), with a copy
+# of the binary that user can run.
 if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
   cd "$WORK" || fail "no work folder"
   mkdir -p nobody && cp "$VORNHELM" nobody/vornhelm && chmod 755 "$WORK" nobody nobody/vornhelm
   chown 65534:65534 nobody
   as_nobody() {
-    local mode=$1 name=$2
-    (cd "$WORK/nobody" && answers "$mode" "$name" |
+    (cd "$WORK/nobody" && answers 3 "$1" |
       env -u COMSPEC setpriv --reuid=65534 --regid=65534 --clear-groups setsid ./vornhelm \
         >out.txt 2>err.txt)
     STATUS=$?
   }
   cd nobody || fail "no folder for the unprivileged user"
-  cp "$WORK/old.txt" home.ssc && chown 65534:65534 home.ssc && chmod 444 home.ssc
-  as_nobody 3 home
-  expect_report "Path/File access error"
-  expect_bytes home.ssc "$WORK/old.txt" "read-only catalog"
-  expect_work_file_kept "a read-only catalog"
-
-  chmod 200 home.ssc
-  as_nobody 3 home
-  expect_report "Path/File access error"
-  chmod 644 home.ssc
-  expect_bytes home.ssc "$WORK/old.txt" "write-only catalog"
-
-  rm -f mysys.txt home.ssc
-  cp "$WORK/old.txt" mysys.txt && chmod 444 mysys.txt
-  as_nobody 3 home
-  expect_report "Path/File access error"
-  expect_bytes mysys.txt "$WORK/old.txt" "read-only work file"
-  [ -e home.ssc ] && fail "the catalog was written after the work file was refused"
-
-  rm -f mysys.txt
   mkdir locked && chmod 555 locked
-  as_nobody 3 'locked\home'
-  expect_report "Path/File access error"
-  expect_work_file_kept "a directory the user may not write"
+  # what: the file the user may not use, its mode, the work file found.
+  while read -r what mode work; do
+    rm -f mysys.txt home.ssc
+    lay "$work" mysys.txt
+    case $what in
+      catalog) lay ctrlz home.ssc && chmod "$mode" home.ssc && name=home ;;
+      work) chmod "$mode" mysys.txt && name=home ;;
+      folder) name='locked\home' ;;
+    esac
+    chown 65534:65534 mysys.txt home.ssc 2>/dev/null
+    snapshot mysys.txt home.ssc locked/home.ssc
+    as_nobody "$name"
+    expect_report "Path/File access error"
+    chmod 644 home.ssc mysys.txt 2>/dev/null
+    expect_as_before "a $what of mode $mode (work file $work)"
+  done <<'MODES'
+catalog 444 none
+catalog 200 plain
+work 444 ctrlz
+folder 555 none
+MODES
   cd "$WORK" || fail "no work folder"
 else
   skip_part "setpriv cannot switch to an unprivileged user here, so the permission cases did not run"

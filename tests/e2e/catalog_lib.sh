@@ -1,6 +1,7 @@
 # Helpers for the catalog tests: answers for each mode, a run with redirected
-# input and output, and the exact bytes a run with no records appends.
-# Source it after lib.sh.
+# input and output, and the exact bytes a run with no records appends; long
+# runs in the background caught in a phase, the files a run finds, and a
+# snapshot of them to compare with after the run. Source it after lib.sh.
 
 # answers MODE NAME: the menu digit right before the first answer, then one
 # answer a line. Counts of 0 keep the records out, so the bytes are fixed.
@@ -47,4 +48,108 @@ expect_report() {
 # expect_bytes FILE EXPECTED-FILE WHAT
 expect_bytes() {
   cmp -s "$1" "$2" || fail "$3: $1 differs from what was expected"
+}
+
+# asteroid_answers NAME STAR COUNT: mode 2 with COUNT asteroids. A record
+# is about 540 bytes of work file, so a big count keeps a run in each phase
+# (the work file growing, then the catalog) long enough to be caught there.
+asteroid_answers() {
+  printf '2%s\n%s\nRock\n%s\n1\n2\n1\n2\n0\n0\n' "$1" "$2" "$3"
+}
+
+# start_run ANSWERS-FILE [ENV=VALUE...]: a run as run_mode's, in the
+# background, with every signal at its default action: a shell's background
+# job starts with SIGINT and SIGQUIT ignored, and the program keeps a signal
+# ignored that was ignored when it started. Sets RUN_PID; end_run waits for
+# it and sets STATUS.
+start_run() {
+  local answers=$1
+  shift
+  env --default-signal "$@" setsid "$VORNHELM" --seed "$SEED" <"$answers" >out.txt 2>err.txt &
+  RUN_PID=$!
+}
+end_run() {
+  wait "$RUN_PID" 2>/dev/null
+  STATUS=$?
+}
+
+# running PID: the process has not ended (a zombie has).
+running() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# size_of FILE: its length, 0 when it is missing.
+size_of() {
+  if [ -e "$1" ]; then stat -c %s "$1"; else echo 0; fi
+}
+
+# wait_grown PID FILE LENGTH: until FILE is longer than LENGTH bytes; false
+# when the process ended first.
+wait_grown() {
+  local deadline=$((SECONDS + 60))
+  until (($(size_of "$2") > $3)); do
+    running "$1" || return 1
+    ((SECONDS < deadline)) || fail "$2 never grew past $3 bytes"
+    sleep 0.01
+  done
+}
+
+# catch_phase PHASE COUNT [ENV=VALUE...]: starts a run of COUNT asteroids to
+# home.ssc in the current folder and waits until it is in PHASE: "work"
+# once the work file has grown, "rewrite" once the catalog has grown past
+# its old length. False when the run ended first (STATUS is then set).
+catch_phase() {
+  local phase=$1 count=$2 file length
+  shift 2
+  if [ "$phase" = work ]; then file=mysys.txt; else file=home.ssc; fi
+  length=$(size_of "$file")
+  asteroid_answers home Sol "$count" >"$WORK/answers.txt"
+  start_run "$WORK/answers.txt" -u COMSPEC "$@"
+  wait_grown "$RUN_PID" "$file" "$length" || { end_run; return 1; }
+}
+
+# lay KIND FILE: what a run finds in FILE:
+#   none   no file
+#   plain  the lines of an earlier run
+#   ctrlz  the same, then the Ctrl-Z at which appending starts and bytes
+#          after it, within the last 128, which appending overwrites
+lay() {
+  case $1 in
+    none) rm -f "$2" ;;
+    plain) printf 'an earlier line, kept %s\r\n' 1 2 3 4 5 6 7 8 >"$2" ;;
+    ctrlz) printf 'an earlier line, kept %s\r\n' 1 2 3 4 5 6 7 8 >"$2"
+      printf '\032bytes after the mark\r\n' >>"$2" ;;
+    *) fail "no fixture '$1'" ;;
+  esac
+}
+
+# snapshot FILE...: the bytes of each file now, or that it is missing, for
+# expect_as_before to compare with after the run.
+snapshot() {
+  SNAPSHOT=("$@")
+  rm -rf "$WORK/before" && mkdir "$WORK/before" || fail "no folder for the snapshot"
+  local i
+  for i in "${!SNAPSHOT[@]}"; do
+    if [ -e "${SNAPSHOT[$i]}" ]; then
+      cp "${SNAPSHOT[$i]}" "$WORK/before/$i" || fail "cannot keep ${SNAPSHOT[$i]}"
+    fi
+  done
+}
+
+# expect_as_before WHAT: every file of the last snapshot holds the bytes it
+# held then, and a file that was missing is missing again.
+expect_as_before() {
+  local i file
+  for i in "${!SNAPSHOT[@]}"; do
+    file=${SNAPSHOT[$i]}
+    if [ -e "$WORK/before/$i" ]; then
+      [ -e "$file" ] || fail "$1: $file is gone"
+      cmp -s "$file" "$WORK/before/$i" ||
+        fail "$1: $file ($(size_of "$file") bytes) does not hold what it held before ($(size_of "$WORK/before/$i") bytes)"
+    else
+      [ ! -e "$file" ] || fail "$1: $file, which the run made, is still there"
+    fi
+  done
 }

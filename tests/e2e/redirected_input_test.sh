@@ -83,4 +83,12 @@ expect_eq 1 "$(run_detached '1home\n')" "status when the input ends without a te
 expect_eq "$(printf '\r\n')" "$(head -c 2 "$WORK/out.txt")" "the report starts on a new line"
 tr -d '\r' <"$WORK/out.txt" | grep -Eq "$REPORT_LINE" || fail "standard output: $(cat -A "$WORK/out.txt")"
 [ ! -s "$WORK/err.txt" ] || fail "standard error got: $(cat "$WORK/err.txt")"
+
+# Input that cannot be read (a directory) is an error, not the end of the
+# answers, which at the menu would end quietly with status 0.
+setsid -w sh -c '"$0" </ >out.txt 2>err.txt; echo $? >status.txt' "$VORNHELM"
+expect_eq 1 "$(cat "$WORK/status.txt")" "status when standard input cannot be read"
+tr -d '\r' <"$WORK/out.txt" |
+  grep -Eq '^Device I/O error in module VORNHELM at address [0-9A-F]{4}:[0-9A-F]{4}$' ||
+  fail "standard output with unreadable input: $(cat -A "$WORK/out.txt")"
 pass

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# A run holds a lock on the work file and on the catalog while it uses
+# them. A run that finds either locked ends with "Permission denied" before
+# it writes a byte there and takes back what it wrote elsewhere; the lock
+# goes with the process, so a killed run leaves none. Two runs that overlap,
+# in one folder or in two folders appending to one catalog, never mix their
+# records: each writes its whole system, or is refused and changes nothing.
+HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/lib.sh"
+source "$HERE/catalog_lib.sh"
+need flock
+
+# fresh FOLDER: an empty folder, entered.
+fresh() {
+  cd "$WORK" && rm -rf "$1" && mkdir "$1" && cd "$1" || fail "no folder $1"
+}
+
+# --- A lock another process holds ------------------------------------------------
+# hold_lock FILE: a process of its own holds an exclusive lock on FILE (made
+# when missing) until it is ended; sets HOLDER.
+HOLDER=""
+trap '[ -z "$HOLDER" ] || kill "$HOLDER" 2>/dev/null; cleanup' EXIT
+hold_lock() {
+  rm -f "$WORK/lock-taken"
+  (exec 9<>"$1" && flock -x 9 && touch "$WORK/lock-taken" && exec sleep 60) &
+  HOLDER=$!
+  local deadline=$((SECONDS + 10))
+  until [ -e "$WORK/lock-taken" ]; do
+    ((SECONDS < deadline)) || fail "no lock could be taken on $1"
+    sleep 0.01
+  done
+}
+release_lock() {
+  kill "$HOLDER" && wait "$HOLDER" 2>/dev/null
+  HOLDER=""
+}
+
+# The file locked, what the run finds in the work file and in the catalog.
+while read -r locked work catalog; do
+  fresh held
+  lay "$work" mysys.txt
+  lay "$catalog" home.ssc
+  if [ "$locked" = work ]; then hold_lock mysys.txt; else hold_lock home.ssc; fi
+  snapshot mysys.txt home.ssc
+  run_mode 3 home -u COMSPEC
+  expect_report "Permission denied"
+  expect_as_before "a locked $locked file (work file $work, catalog $catalog)"
+  release_lock
+done <<'LOCKED'
+work     plain  ctrlz
+work     ctrlz  none
+catalog  none   ctrlz
+catalog  ctrlz  plain
+LOCKED
+
+# --- A killed run leaves no lock ---------------------------------------------------
+# SIGKILL in the work phase, then a run in the same folder; SIGKILL in the
+# rewrite, then a run from another folder to the same catalog. No program
+# can take back what a killed run wrote, so the next run copies a leftover
+# work file along or appends behind a cut record; it must not be refused.
+banners >"$WORK/one.txt"
+for phase in work rewrite; do
+  fresh killed
+  lay plain home.ssc
+  catch_phase "$phase" 100000 || fail "the run ended ($STATUS) before SIGKILL in its $phase phase"
+  kill -KILL "$RUN_PID"
+  end_run
+  expect_eq 137 "$STATUS" "exit status after SIGKILL"
+  if [ "$phase" = work ]; then name=home; else fresh next && name='..\killed\home'; fi
+  run_mode 3 "$name" -u COMSPEC
+  expect_eq 0 "$STATUS" "exit status of a run after one killed in its $phase phase"
+  [ ! -e mysys.txt ] || fail "the run after the killed one left its work file"
+  tail -c "$(size_of "$WORK/one.txt")" "$WORK/killed/home.ssc" | cmp -s - "$WORK/one.txt" ||
+    fail "the run after one killed in its $phase phase did not append its system"
+done
+
+# --- Two runs at once -------------------------------------------------------------
+# Alpha is long; Beta is short or as long. What each run writes alone is
+# known from a run on its own, as the seed is fixed.
+LONG=60000
+system_of() {
+  fresh "alone-$1-$2"
+  asteroid_answers home "$1" "$2" >answers.txt
+  env -u COMSPEC setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>&1 ||
+    fail "the run of $1 alone failed: $(cat out.txt)"
+  mv home.ssc "$WORK/system-$1-$2.txt"
+}
+system_of Alpha "$LONG"
+system_of Beta 1000
+system_of Beta "$LONG"
+lay plain "$WORK/old.txt"
+
+# start_in FOLDER NAME STAR COUNT: a run in FOLDER to catalog NAME; its
+# report goes to $WORK/STAR.out. Sets STARTED to its process id.
+start_in() {
+  asteroid_answers "$2" "$3" "$4" >"$WORK/$3.answers"
+  (cd "$WORK/$1" && exec env --default-signal -u COMSPEC setsid "$VORNHELM" --seed "$SEED" \
+    <"$WORK/$3.answers" >"$WORK/$3.out" 2>&1) &
+  STARTED=$!
+}
+
+# expect_whole_or_refused STAR STATUS: the run ended normally, or was
+# refused with "Permission denied".
+expect_whole_or_refused() {
+  case $2 in
+    0) ;;
+    1) grep -aqF "Permission denied in module VORNHELM" "$WORK/$1.out" ||
+      fail "$1 failed, but not for a lock: $(tr -d '\r' <"$WORK/$1.out")" ;;
+    *) fail "$1 ended with status $2" ;;
+  esac
+}
+
+# The folders, when Beta starts, Beta's count, and what Beta must get while
+# Alpha still runs as it ends: "refused", or "either" outcome. In one folder
+# both use one work file; in two they reach one catalog by other names.
+overlapped_refused=0
+for trial in 1 2; do
+  while read -r where start beta_count beta_must; do
+    fresh shared
+    cp "$WORK/old.txt" home.ssc
+    if [ "$where" = one ]; then
+      cd "$WORK" && rm -rf a b && ln -s shared a && ln -s shared b
+      alpha_name=home beta_name=home alpha_work=shared/mysys.txt folders="one folder"
+    else
+      fresh a && fresh b && ln -s ../shared link
+      alpha_name='..\shared\home' beta_name='link\home' alpha_work=a/mysys.txt folders="two folders"
+    fi
+    cd "$WORK" || fail "no work folder"
+    start_in a "$alpha_name" Alpha "$LONG"
+    alpha=$STARTED
+    case $start in
+      together) ;;
+      alpha-work) wait_grown "$alpha" "$alpha_work" 0 ||
+        fail "Alpha ended before its work phase could be caught" ;;
+      alpha-rewrite) wait_grown "$alpha" shared/home.ssc "$(size_of old.txt)" ||
+        fail "Alpha ended before its rewrite could be caught" ;;
+    esac
+    start_in b "$beta_name" Beta "$beta_count"
+    wait "$STARTED"
+    beta_status=$?
+    running "$alpha" && alpha_outlived=yes || alpha_outlived=""
+    wait "$alpha"
+    alpha_status=$?
+    what="trial $trial, $folders, Beta ($beta_count) started $start"
+    echo "$what: Alpha $alpha_status, Beta $beta_status"
+    expect_whole_or_refused Alpha "$alpha_status"
+    expect_whole_or_refused Beta "$beta_status"
+    if [ -n "$alpha_outlived" ] && [ "$beta_must" = refused ]; then
+      expect_eq 1 "$beta_status" "Beta's status in $what, while Alpha held the file"
+      overlapped_refused=$((overlapped_refused + 1))
+    fi
+    alpha_system=$WORK/system-Alpha-$LONG.txt
+    beta_system=$WORK/system-Beta-$beta_count.txt
+    case $alpha_status$beta_status in
+      00) cat old.txt "$alpha_system" "$beta_system" | cmp -s - shared/home.ssc ||
+        cat old.txt "$beta_system" "$alpha_system" | cmp -s - shared/home.ssc ||
+        fail "$what: both ended normally, but the catalog is not the old one and both systems" ;;
+      01) cat old.txt "$alpha_system" | cmp -s - shared/home.ssc ||
+        fail "$what: the catalog is not the old one and Alpha's system" ;;
+      10) cat old.txt "$beta_system" | cmp -s - shared/home.ssc ||
+        fail "$what: the catalog is not the old one and Beta's system" ;;
+      11) fail "$what: both runs were refused" ;;
+    esac
+    for folder in shared a b; do
+      [ ! -e "$folder/mysys.txt" ] || fail "$what: a work file was left in $folder"
+    done
+  done <<'TRIALS'
+one  alpha-work     1000   refused
+one  together       60000  either
+two  alpha-rewrite  1000   refused
+two  alpha-work     1000   either
+two  together       60000  either
+TRIALS
+done
+# Without an overlap the trials above would prove nothing about locks.
+((overlapped_refused > 0)) || fail "Alpha never outlived a Beta that started while it held a file"
+pass

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Every signal whose default action ends the process ends a run with status
+# 128 + N in whichever phase it comes, and takes back what the run began:
+# the work file and the catalog hold the bytes they held before the run,
+# and a file the run made is gone. A signal that was ignored when the
+# program started stays ignored.
+HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/lib.sh"
+source "$HERE/catalog_lib.sh"
+
+# fresh: an empty folder to run in, entered.
+fresh() {
+  cd "$WORK" && rm -rf run && mkdir run && cd run || fail "no run folder"
+}
+
+# The signal, the phase it comes in, what the run finds in the work file
+# and in the catalog (catalog_lib.sh's lay).
+while read -r signal phase work catalog; do
+  number=$(kill -l "$signal") || fail "no signal $signal here"
+  caught=""
+  # A run that ends before its phase could be caught is tried again with
+  # more asteroids.
+  for count in 100000 400000; do
+    fresh
+    lay "$work" mysys.txt
+    lay "$catalog" home.ssc
+    snapshot mysys.txt home.ssc
+    catch_phase "$phase" "$count" || continue
+    kill -s "$signal" "$RUN_PID"
+    end_run
+    [ "$STATUS" = 0 ] && continue  # it was done before the signal came
+    caught=yes
+    break
+  done
+  [ -n "$caught" ] || fail "no run was caught in its $phase phase for SIG$signal"
+  expect_eq $((128 + number)) "$STATUS" "exit status after SIG$signal in the $phase phase"
+  expect_as_before "SIG$signal in the $phase phase (work file $work, catalog $catalog)"
+  [ ! -s out.txt ] || fail "SIG$signal: the run wrote $(cat out.txt)"
+done <<'SIGNALS'
+HUP     work     none   ctrlz
+HUP     rewrite  plain  ctrlz
+INT     work     plain  none
+INT     rewrite  none   ctrlz
+QUIT    work     ctrlz  plain
+QUIT    rewrite  ctrlz  none
+TERM    work     none   none
+TERM    rewrite  none   plain
+PIPE    work     plain  ctrlz
+PIPE    rewrite  plain  plain
+ALRM    work     none   plain
+ALRM    rewrite  ctrlz  ctrlz
+USR1    work     ctrlz  ctrlz
+USR1    rewrite  none   none
+USR2    work     none   ctrlz
+USR2    rewrite  plain  none
+IO      work     none   ctrlz
+PROF    work     plain  plain
+VTALRM  work     none   ctrlz
+XCPU    work     ctrlz  none
+XFSZ    work     none   ctrlz
+PWR     work     none   plain
+STKFLT  work     none   ctrlz
+RTMIN   work     plain  ctrlz
+RTMAX   work     none   ctrlz
+SIGNALS
+
+# A signal ignored at the start stays ignored: the run goes on to its end.
+fresh
+lay ctrlz home.ssc
+catch_phase work 100000 --ignore-signal=USR1 || fail "the run ended before SIGUSR1 could be sent"
+kill -s USR1 "$RUN_PID"
+sleep 0.2
+running "$RUN_PID" || fail "an ignored SIGUSR1 ended the run"
+end_run
+expect_eq 0 "$STATUS" "exit status with SIGUSR1 ignored"
+[ ! -e mysys.txt ] || fail "the run with SIGUSR1 ignored left its work file"
+(($(size_of home.ssc) > 50000000)) || fail "the run with SIGUSR1 ignored wrote no whole catalog"
+pass
