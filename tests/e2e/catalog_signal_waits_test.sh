@@ -41,11 +41,16 @@ mkdir fifo && cd fifo || fail "no folder for the FIFO"
 mkfifo home.ssc
 asteroid_answers home Sol 300 >answers.txt
 start_run answers.txt -u COMSPEC
-# in_catalog_write: the run sits in write(2) on the FIFO.
+# in_catalog_write: one of the run's threads (the run's own, or the one
+# that writes a long file's blocks) sits in write(2) on the FIFO.
 in_catalog_write() {
-  local call descriptor rest
-  read -r call descriptor rest <"/proc/$RUN_PID/syscall" 2>/dev/null || return 1
-  [ "$call" = 1 ] && [ "$(readlink "/proc/$RUN_PID/fd/$((descriptor))")" = "$PWD/home.ssc" ]
+  local task call descriptor rest
+  for task in /proc/"$RUN_PID"/task/*; do
+    read -r call descriptor rest <"$task/syscall" 2>/dev/null || continue
+    [ "$call" = 1 ] && [ "$(readlink "/proc/$RUN_PID/fd/$((descriptor))")" = "$PWD/home.ssc" ] &&
+      return 0
+  done
+  return 1
 }
 deadline=$((SECONDS + 30))
 until in_catalog_write && sleep 0.2 && in_catalog_write; do
