@@ -76,6 +76,9 @@ void runMainSequence(RunWorld& world, RunState& run) {
   run.channels.keepFiles();
   run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
   output::deleteWorkFile(world.interpreter);
+  // A signal that came after the last wait still ends the run as that
+  // signal; with the catalog complete nothing is taken back.
+  platform::checkSignals();
 }
 
 RunEnding runProgram(RunWorld& world) {
