@@ -2,11 +2,14 @@
 // lines and number forms the generator writes, read back in 512-byte blocks,
 // converted and appended to a catalog. Argument 0 sends the catalog to
 // /dev/null, which leaves the pass's own work and its reads; 1 writes a
-// fresh catalog file each pass, as a run does.
+// fresh catalog file each pass, as a run does. The scan alone takes the same
+// bytes from memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -125,6 +128,27 @@ void RewritePassOfAWorkFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * folder.workBytes);
 }
 BENCHMARK(RewritePassOfAWorkFile)->Arg(0)->Arg(1);
+
+void CatalogScanOfAWorkFile(benchmark::State& state) {
+  const PassFolder folder(false);
+  std::ifstream in(folder.path + "/mysys.txt", std::ios::binary);
+  const std::string work{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string_view bytes = work;
+  std::size_t catalogBytes = 0;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
+    CatalogScan scan;
+    for (std::size_t at = 0; at < bytes.size(); at += platform::Channels::kBlockSize) {
+      const std::string_view lines = scan.feed(bytes.substr(at, platform::Channels::kBlockSize));
+      benchmark::DoNotOptimize(lines.data());
+      catalogBytes += lines.size();
+    }
+    catalogBytes += scan.finish().size();
+  }
+  benchmark::DoNotOptimize(catalogBytes);
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(CatalogScanOfAWorkFile);
 
 }  // namespace
 }  // namespace output
