@@ -1,85 +1,254 @@
 #include "output/catalog_rewrite.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+
+#include "base/text_bytes.h"
 
 namespace output {
 namespace {
 
+constexpr char kCtrlZ = base::kCtrlZ;
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
+// Stands before the first line: the look back from a full stop ends at it.
+constexpr char kGuard = '\r';
+// Room for the open line kept between blocks: every line Vornhelm writes
+// fits (the longest, a write line of two 255-character names escaped, has
+// some 3,100 bytes).
+constexpr std::size_t kCarryRoom = 4096;
+// Bytes read and written past the last one that counts.
+constexpr std::size_t kWord = 8;
 
-// The first of "(", "*", "," and "." from `at` on, or `last`: the three the
-// conversion looks at in a line not ending in "*" share their bits but two
-// with "(", so eight bytes at a time cost one test.
-const char* nextMark(const char* at, const char* last) {
-  if constexpr (std::endian::native == std::endian::little) {
-    while (last - at >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, at, sizeof word);
-      const std::uint64_t folded = (word & (kOnes * 0xF9)) ^ (kOnes * 0x28);
-      // The lowest flag marks the first byte that folded to zero.
-      const std::uint64_t flags = (folded - kOnes) & ~folded & kHighBits;
-      if (flags != 0) {
-        return at + std::countr_zero(flags) / 8;
-      }
-      at += 8;
-    }
-  }
-  while (at != last && (static_cast<unsigned char>(*at) & 0xF9) != 0x28) {
-    ++at;
-  }
-  return at;
+// Flags in the high bit of each byte of `word` from one that is below
+// `limit` (at most 0x80) or equal to `value` after masking with `mask`. Only
+// the lowest flag is sure to be true (a borrow can raise flags above it), so
+// the lowest flag of the two tests together marks the first byte either
+// holds for.
+constexpr std::uint64_t lowOrMaskedFlags(std::uint64_t word, unsigned char limit,
+                                         unsigned char mask, unsigned char value) {
+  const std::uint64_t low = (word - kOnes * limit) & ~word;
+  const std::uint64_t folded = (word & (kOnes * mask)) ^ (kOnes * value);
+  const std::uint64_t equal = (folded - kOnes) & ~folded;
+  return (low | equal) & kHighBits;
 }
 
-// The conversion as runs of unchanged bytes between the few bytes it alters,
-// each run handed to `append` whole: a blank followed by "." gives " 0"; any
-// other blank vanishes when the line ends in "*"; "," gives a blank; "*"
-// gives '"'. Both the test-facing convertLine and the rewrite pass use it, so
-// the equivalence with the step-by-step form covers what the catalog gets.
-template <typename Append>
-void convertRuns(std::string_view workLine, Append&& append) {
-  const char* const begin = workLine.data();
-  const char* const last = begin + workLine.size();
-  const char* run = begin;
-  const auto appendRun = [&append, &run](const char* end) {
-    append(std::string_view(run, static_cast<std::size_t>(end - run)));
-  };
-  if (workLine.empty() || workLine.back() != '*') {
-    // Blanks stay, so only the bytes nextMark finds can change anything.
-    for (const char* at = nextMark(begin, last); at != last; at = nextMark(at + 1, last)) {
-      const char c = *at;
-      if (c == '.') {
-        if (at != begin && at[-1] == ' ') {
-          appendRun(at);
-          append(std::string_view("0", 1));
-          run = at;
+// How many bytes of `word`, in memory order, come before the first one up to
+// Ctrl-Z or the first whose bits under `mask` equal `value`: 8 when none.
+template <unsigned char kMask, unsigned char kValue>
+std::size_t plainBytesOf(std::uint64_t word) {
+  constexpr auto kLimit = static_cast<unsigned char>(kCtrlZ + 1);
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t flags = lowOrMaskedFlags(word, kLimit, kMask, kValue);
+    return flags == 0 ? kWord : static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+  } else {
+    std::array<unsigned char, kWord> bytes{};
+    std::memcpy(bytes.data(), &word, kWord);
+    std::size_t plain = 0;
+    while (plain < kWord && bytes[plain] >= kLimit && (bytes[plain] & kMask) != kValue) {
+      ++plain;
+    }
+    return plain;
+  }
+}
+
+// A line not ending in "*" changes at "*", "," and "." only; "(" shares
+// their bits but two, so one test finds all four.
+constexpr unsigned char kMarkMask = 0xF9;
+constexpr unsigned char kMarkValue = 0x28;
+// A line ending in "*" changes at blanks, "*" and ","; "\"", "$", "&", "("
+// and "." share their bits but three.
+constexpr unsigned char kStarLineMask = 0xF1;
+constexpr unsigned char kStarLineValue = 0x20;
+
+// Whether a blank comes before the full stop at `dot`. Where NULs are
+// dropped they are looked past. The byte before a line is never a blank or a
+// NUL: it is the line end before, or the guard.
+template <bool kDropsNul>
+bool blankBefore(const char* dot) {
+  const char* before = dot - 1;
+  if constexpr (kDropsNul) {
+    while (*before == '\0') {
+      --before;
+    }
+  }
+  return *before == ' ';
+}
+
+// Copies from `in` to `out`, converting as in a line that does not end in
+// "*", up to the first byte up to Ctrl-Z: that one is copied, and `in` and
+// `out` are left at it. Such a byte must come, and eight bytes must be
+// readable from every byte before it and writable from `out`.
+template <bool kDropsNul>
+void convertToLowByte(const char*& in, char*& out) {
+  for (;;) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, in, kWord);
+    // Bytes past the first stop are written again afterwards.
+    std::memcpy(out, &word, kWord);
+    const std::size_t plain = plainBytesOf<kMarkMask, kMarkValue>(word);
+    in += plain;
+    out += plain;
+    if (plain == kWord) {
+      continue;
+    }
+    // Most stops are line ends, so those are let go first.
+    const char stop = *in;
+    if (static_cast<unsigned char>(stop) <= static_cast<unsigned char>(kCtrlZ)) {
+      return;
+    }
+    if (stop == '.') {
+      if (blankBefore<kDropsNul>(in)) {
+        *out++ = '0';
+      }
+      *out++ = '.';
+    } else if (stop == '*') {
+      *out++ = '"';
+    } else if (stop == ',') {
+      *out++ = ' ';
+    } else {
+      ++out;  // "(", copied already
+    }
+    ++in;
+  }
+}
+
+// The catalog form of the line [begin, end) that ends in "*": its blanks
+// vanish, but a blank before a full stop gives " 0". Where NULs are dropped
+// they are passed over, also between a blank and its full stop. A CR or a
+// Ctrl-Z must stand at `end`, and the room be as for convertToLowByte; this
+// writes no more than that does for the same line.
+template <bool kDropsNul>
+char* convertStarLine(const char* begin, const char* end, char* out) {
+  const char* at = begin;
+  for (;;) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, kWord);
+    std::memcpy(out, &word, kWord);
+    const std::size_t plain = plainBytesOf<kStarLineMask, kStarLineValue>(word);
+    at += plain;
+    out += plain;
+    if (plain == kWord) {
+      continue;
+    }
+    if (at == end) {
+      return out;
+    }
+    switch (*at) {
+      case ' ': {
+        // Of a run of blanks only the last can come before a full stop.
+        const char* next = at + 1;
+        while (*next == ' ' || (kDropsNul && *next == '\0')) {
+          ++next;
         }
-      } else if (c != '(') {
-        appendRun(at);
-        append(c == ',' ? std::string_view(" ", 1) : std::string_view("\"", 1));
-        run = at + 1;
+        if (next != end && *next == '.') {
+          *out++ = ' ';
+          *out++ = '0';
+        }
+        at = next;
+        continue;
       }
+      case ',':
+        *out++ = ' ';
+        break;
+      case '*':
+        *out++ = '"';
+        break;
+      case '\0':
+        if constexpr (!kDropsNul) {
+          ++out;
+        }
+        break;
+      default:
+        ++out;  // copied already
+        break;
     }
-    appendRun(last);
-    return;
+    ++at;
   }
-  for (const char* at = begin; at != last; ++at) {
-    const char c = *at;
-    if (c == ' ') {
-      appendRun(at);
-      if (at + 1 != last && at[1] == '.') {
-        append(std::string_view(" 0", 2));
+}
+
+// The last byte of [line, at) that is not a NUL; NUL when there is none.
+char lastTextByte(const char* line, const char* at) {
+  while (at != line) {
+    --at;
+    if (*at != '\0') {
+      return *at;
+    }
+  }
+  return '\0';
+}
+
+// Where a scan of the work file's bytes stands: the next byte to read and to
+// write, and where the open line began in both.
+struct Cursor {
+  const char* in;
+  char* out;
+  const char* line;
+  char* lineOut;
+};
+
+// Closes the line that ends at `end` with `last` as its last text byte, its
+// catalog form at [lineOut, out) as a line without a final "*" gives it:
+// redone if it ends in "*", then CR LF.
+char* closeLine(const char* line, const char* end, char last, char* lineOut, char* out) {
+  if (last == '*') {
+    out = convertStarLine<true>(line, end, lineOut);
+  }
+  out[0] = '\r';
+  out[1] = '\n';
+  return out + 2;
+}
+
+enum class ScanEnd : unsigned char { BlockUsedUp, TextEnded };
+
+// Scans from `at` to `end`, where a Ctrl-Z stands as the stop byte, closing
+// each line that ends there. It stops early at a CR in the last place, whose
+// LF may still come, unless `fileEnds`: then the line still open is closed.
+ScanEnd scanLines(Cursor& at, const char* end, bool fileEnds) {
+  const char* in = at.in;
+  char* out = at.out;
+  const char* line = at.line;
+  char* lineOut = at.lineOut;
+  ScanEnd result = ScanEnd::BlockUsedUp;
+  for (;;) {
+    convertToLowByte<true>(in, out);
+    const char stop = *in;
+    if (stop == '\r') {
+      const char last = lastTextByte(line, in);
+      if (last == '\n') {
+        ++in;  // stays in the line
+        ++out;
+        continue;
       }
-      run = at + 1;
-    } else if (c == ',' || c == '*') {
-      appendRun(at);
-      append(c == ',' ? std::string_view(" ", 1) : std::string_view("\"", 1));
-      run = at + 1;
+      if (in + 1 == end && !fileEnds) {
+        break;
+      }
+      out = closeLine(line, in, last, lineOut, out);
+      in += in[1] == '\n' ? 2 : 1;
+      line = in;
+      lineOut = out;
+    } else if (stop == '\0') {
+      ++in;
+    } else if (stop != kCtrlZ) {
+      ++in;  // an LF or another control byte: text
+      ++out;
+    } else {
+      const bool textEnds = in != end;
+      if ((textEnds || fileEnds) && in != line) {
+        out = closeLine(line, in, lastTextByte(line, in), lineOut, out);
+        line = in;
+        lineOut = out;
+      }
+      result = textEnds ? ScanEnd::TextEnded : ScanEnd::BlockUsedUp;
+      break;
     }
   }
-  appendRun(last);
+  at = {in, out, line, lineOut};
+  return result;
 }
 
 }  // namespace
@@ -91,7 +260,115 @@ std::string deleteCommand() {
 }
 
 void convertLine(std::string_view workLine, std::string& outputLine) {
-  convertRuns(workLine, [&outputLine](std::string_view run) { outputLine.append(run); });
+  // The line between the guard and a Ctrl-Z to stop at, with a word's room
+  // to read past it.
+  std::string padded(1 + workLine.size() + 1 + kWord, '\0');
+  padded[0] = kGuard;
+  workLine.copy(padded.data() + 1, workLine.size());
+  padded[1 + workLine.size()] = kCtrlZ;
+  const char* in = padded.data() + 1;
+  const char* const end = in + workLine.size();
+
+  const std::size_t start = outputLine.size();
+  outputLine.resize(start + 2 * workLine.size() + kWord);
+  char* const outBegin = outputLine.data() + start;
+  char* out = outBegin;
+  if (!workLine.empty() && workLine.back() == '*') {
+    out = convertStarLine<false>(in, end, out);
+  } else {
+    for (;;) {
+      convertToLowByte<false>(in, out);
+      if (in == end) {
+        break;
+      }
+      ++in;  // every byte is text in a single line
+      ++out;
+    }
+  }
+  outputLine.resize(start + static_cast<std::size_t>(out - outBegin));
+}
+
+CatalogScan::CatalogScan()
+    : raw_(1 + kCarryRoom + platform::Channels::kBlockSize + 1 + kWord),
+      out_(2 * (kCarryRoom + platform::Channels::kBlockSize) + 2 * kWord) {
+  raw_[0] = kGuard;
+}
+
+std::string_view CatalogScan::feed(std::string_view bytes) {
+  if (textEnded_) {
+    return {};
+  }
+  carry(bytes.size());
+  bytes.copy(raw_.data() + 1 + rawLength_, bytes.size());
+  rawLength_ += bytes.size();
+  return scan(false);
+}
+
+std::string_view CatalogScan::finish() {
+  if (textEnded_) {
+    return {};
+  }
+  carry(0);
+  textEnded_ = true;
+  return scan(true);
+}
+
+void CatalogScan::carry(std::size_t incoming) {
+  char* const rawBegin = raw_.data() + 1;
+  // A scan stops at the end of the bytes or at a CR just before it.
+  const std::size_t unscanned = rawLength_ - resumeAt_;
+  assert(unscanned <= 1);
+  // NULs change nothing in a line, so a run of them need not widen the
+  // carry: those the last bytes brought into the open line go, the earlier
+  // ones went before. A line of NULs alone is still a line, so one stays.
+  const std::size_t fresh = std::max(lineStart_, fedAt_);
+  char* kept = std::remove(rawBegin + fresh, rawBegin + rawLength_, '\0');
+  if (kept == rawBegin + lineStart_ && rawLength_ > lineStart_) {
+    *kept++ = '\0';
+  }
+  rawLength_ = static_cast<std::size_t>(kept - rawBegin);
+  resumeAt_ = rawLength_ - unscanned;
+
+  // The open line to the front, unless it is there already: a line running
+  // on through many blocks is not moved again with each.
+  if (lineStart_ > 0) {
+    rawLength_ -= lineStart_;
+    resumeAt_ -= lineStart_;
+    std::memmove(rawBegin, rawBegin + lineStart_, rawLength_);
+    lineStart_ = 0;
+  }
+  if (lineOutStart_ > 0) {
+    outLength_ -= lineOutStart_;
+    std::memmove(out_.data(), out_.data() + lineOutStart_, outLength_);
+    lineOutStart_ = 0;
+  }
+  fedAt_ = rawLength_;
+
+  // Each byte gives at most two catalog bytes (a CR its LF, a full stop a
+  // zero before it).
+  const std::size_t total = rawLength_ + incoming;
+  if (raw_.size() < 1 + total + 1 + kWord) {
+    raw_.resize(std::max(2 * raw_.size(), 1 + total + 1 + kWord));
+  }
+  if (out_.size() < 2 * total + 2 * kWord) {
+    out_.resize(std::max(2 * out_.size(), 2 * total + 2 * kWord));
+  }
+}
+
+std::string_view CatalogScan::scan(bool fileEnds) {
+  char* const rawBegin = raw_.data() + 1;
+  const char* const end = rawBegin + rawLength_;
+  rawBegin[rawLength_] = kCtrlZ;
+  Cursor at{rawBegin + resumeAt_, out_.data() + outLength_, rawBegin + lineStart_,
+            out_.data() + lineOutStart_};
+  if (scanLines(at, end, fileEnds) == ScanEnd::TextEnded) {
+    textEnded_ = true;
+  }
+  resumeAt_ = static_cast<std::size_t>(at.in - rawBegin);
+  lineStart_ = static_cast<std::size_t>(at.line - rawBegin);
+  outLength_ = static_cast<std::size_t>(at.out - out_.data());
+  lineOutStart_ = static_cast<std::size_t>(at.lineOut - out_.data());
+  return {out_.data(), lineOutStart_};
 }
 
 platform::Channels::Appended rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
@@ -102,14 +379,12 @@ platform::Channels::Appended rewriteCatalog(WorkFileWriter& writer, platform::Ch
   catalogFileName.append(".ssc");
   channels.openAppend(kCatalogChannel, catalogFileName);
 
-  // Each line is converted straight from the work channel's block into the
-  // catalog channel's, without a copy of its own on the way.
-  std::string spill;
-  while (!channels.endOfFile(kWorkChannel)) {
-    const std::string_view workLine = channels.readLineInPlace(kWorkChannel, spill);
-    convertRuns(workLine,
-                [&channels](std::string_view run) { channels.write(kCatalogChannel, run); });
-    channels.write(kCatalogChannel, std::string_view("\r\n", 2));
+  // The work channel's blocks go through the scan as they are read; nothing
+  // after a Ctrl-Z is read.
+  CatalogScan scan;
+  while (!scan.textEnded()) {
+    const std::string_view block = channels.readBlock(kWorkChannel);
+    channels.write(kCatalogChannel, block.empty() ? scan.finish() : scan.feed(block));
   }
 
   platform::Channels::Appended catalog = channels.appended(kCatalogChannel);

@@ -5,8 +5,10 @@
 // interpreter deletes the work file. Every failure raises its message code.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/work_file_writer.h"
 #include "platform/channels.h"
@@ -18,8 +20,56 @@ inline constexpr int kCatalogChannel = 2;
 // The command that deletes the work file: "del " and its name.
 std::string deleteCommand();
 
-// Appends the catalog form of `workLine` to `outputLine`, in one pass.
+// Appends the catalog form of `workLine` to `outputLine`, in one pass. Any
+// byte may be in it; those the catalog pass reads as line ends count here as
+// text. The pass converts with the same steps.
 void convertLine(std::string_view workLine, std::string& outputLine);
+
+// The catalog pass's reading and converting in one: one scan over each block
+// of work-file bytes finds the line ends and the bytes the conversion
+// changes, and each finished line comes out in its catalog form with CR LF.
+// Lines end by the text-file rules: a CR ends one, with an LF right after it;
+// a lone LF stays in the line, and so does a CR that directly follows one (or
+// a run of them); NUL is dropped; Ctrl-Z ends the text, and the end of the
+// file the last line.
+//
+// A line still open at the end of a block waits for the next: its bytes and
+// its catalog form so far are kept, since only its last character says
+// whether its blanks stay. The room for that is sized for any line Vornhelm
+// writes; a longer line, which only a work file from elsewhere can hold,
+// widens it to the line's length (NULs not counted) for the rest of the pass.
+class CatalogScan {
+ public:
+  CatalogScan();
+
+  // The catalog bytes of the lines `bytes` finish, valid until the next call.
+  std::string_view feed(std::string_view bytes);
+  // The end of the file: the catalog bytes of the line still open, if a byte
+  // of it came.
+  std::string_view finish();
+  // Ctrl-Z has ended the text, or finish() the file: further calls take
+  // nothing and give nothing.
+  [[nodiscard]] bool textEnded() const { return textEnded_; }
+
+ private:
+  // Moves the open line to the front of both buffers and makes room behind
+  // it for `incoming` more bytes.
+  void carry(std::size_t incoming);
+  std::string_view scan(bool fileEnds);
+
+  // A guard byte, the open line's bytes, the block after them, then room
+  // for the stop byte and a word's read past it.
+  std::vector<char> raw_;
+  // The catalog form of what was scanned, with a word's room behind.
+  std::vector<char> out_;
+  std::size_t rawLength_ = 0;     // bytes behind the guard
+  std::size_t lineStart_ = 0;     // the open line's first byte among them
+  std::size_t resumeAt_ = 0;      // where scanning goes on
+  std::size_t fedAt_ = 0;         // where the last bytes fed began
+  std::size_t outLength_ = 0;     // catalog bytes made so far
+  std::size_t lineOutStart_ = 0;  // the open line's first among them
+  bool textEnded_ = false;
+};
 
 // Precondition: the work file is complete and still open on channel 1.
 // Afterwards both channels are closed and the catalog is complete; the

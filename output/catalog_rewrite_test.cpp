@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error_code.h"
 #include "base/raised_error_test_support.h"
+#include "base/text_bytes.h"
 #include "output/catalog_rewrite_reference_test_support.h"
 #include "platform/recording_interpreter_test_support.h"
 #include "platform/temporary_folder_test_support.h"
@@ -16,6 +19,8 @@ namespace output {
 namespace {
 
 using base::ErrorCode;
+using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 std::string converted(std::string_view line) {
   std::string out;
@@ -204,6 +209,144 @@ TEST(CatalogRewrite, MissingDirectoryIsPathNotFound) {
   pass.workLines({"line"});
   EXPECT_EQ(pass.failingRewrite("nodir\\home"), ErrorCode::PathNotFound);
   EXPECT_EQ(pass.folder.read("mysys.txt"), "line\r\n");
+}
+
+// The catalog the slow path gives: the channel's line reading, a byte at a
+// time by the text-file rules, and the step-by-step conversion of each line.
+std::string referenceCatalog(const platform::TemporaryFolder& folder, const std::string& work) {
+  folder.put("ref.txt", work);
+  platform::Channels channels(folder.path());
+  channels.openInput(1, "ref.txt");
+  std::string catalog;
+  std::string line;
+  while (!channels.endOfFile(1)) {
+    channels.readLine(1, line);
+    catalog += convertStepByStep(line) + "\r\n";
+  }
+  return catalog;
+}
+
+// The work bytes through a scan in pieces of `piece` bytes, as far as it
+// takes them.
+std::string scannedInPieces(std::string_view work, std::size_t piece) {
+  CatalogScan scan;
+  std::string catalog;
+  for (std::size_t at = 0; at < work.size() && !scan.textEnded(); at += piece) {
+    catalog += scan.feed(work.substr(at, piece));
+  }
+  catalog += scan.finish();
+  return catalog;
+}
+
+// What decides a line's end or its conversion, for a block's edge to cut at
+// every place.
+constexpr std::string_view kEdgeCases[] = {
+    // Line ends, and CRs and LFs that stay in the line.
+    "\r\n"sv, "\r"sv, "\r\r\n"sv, "\r\0\n"sv, "\r\n\n"sv, "\n"sv, "\n\r"sv, "\n\n\r"sv, "\n\r\r"sv,
+    "\n\r\n\r"sv, "\n\0\r"sv,
+    // NULs, also between a blank and a full stop.
+    "\0"sv, "\0\0\0"sv, "\0\r\n"sv, " \0."sv,
+    // What the conversion changes, and bytes it leaves that the scan stops at
+    // ("(", a control byte) or passes (one above 127).
+    " ."sv, "  ."sv, "."sv, ","sv, ",."sv, "*"sv, "("sv, "\x01"sv, "\xaa"sv,
+    // Lines that end in "*", and some that nearly do.
+    "*\r\n"sv, " *\r\n"sv, "*\0\r\n"sv, "* \r\n"sv, "*\n\r\n"sv, ". *\r"sv,
+    // Ctrl-Z.
+    "\x1a"sv, "\0\x1a"sv, "\r\n\x1a"sv, "*\r\x1a"sv, " *\x1a"sv, "\r\x1a\n"sv};
+
+TEST(CatalogScan, EveryEdgeCaseAtEveryPlaceOfABlockEdge) {
+  const platform::TemporaryFolder folder;
+  Pass pass;
+  constexpr std::size_t kBlock = platform::Channels::kBlockSize;
+  for (const std::string_view edge : kEdgeCases) {
+    for (const std::string_view tail : {""sv, "q, .5 r\r\nnext *x*\r\n"sv}) {
+      // Every cut of the case and its tail, a byte at a time or more.
+      const std::string alone = std::string(edge) + std::string(tail);
+      const std::string expectedAlone = referenceCatalog(folder, alone);
+      for (std::size_t piece = 1; piece <= 3; ++piece) {
+        EXPECT_EQ(scannedInPieces(alone, piece), expectedAlone)
+            << piece << ' ' << testing::PrintToString(alone);
+      }
+      // Behind a line and the start of one with blanks in it, which the
+      // case's line end may make vanish, so that the first block ends at
+      // each byte of the case, as the pass reads it.
+      for (std::size_t start = kBlock - 6; start <= kBlock + 1; ++start) {
+        std::string work = "first, .1\r\n";
+        for (std::size_t i = work.size(); i < start; ++i) {
+          work.push_back(i % 2 == 0 ? ' ' : 'q');
+        }
+        work += alone;
+        const std::string expected = referenceCatalog(folder, work);
+        EXPECT_EQ(scannedInPieces(work, kBlock), expected)
+            << start << ' ' << testing::PrintToString(alone);
+        pass.folder.put("mysys.txt", work);
+        pass.folder.remove("home.ssc");
+        pass.rewrite("home");
+        EXPECT_EQ(pass.folder.read("home.ssc"), expected)
+            << start << ' ' << testing::PrintToString(alone);
+      }
+    }
+  }
+}
+
+TEST(CatalogScan, LinesLongerThanTheRoomForThem) {
+  std::string blanksAndStops;
+  while (blanksAndStops.size() < 10000) {
+    blanksAndStops += "a b ,c .5 ";
+  }
+  const std::string nuls(9000, '\0');
+  const std::string works[] = {
+      blanksAndStops + "*\r\nshort *\r\n",
+      blanksAndStops + "\r\nshort *\r\n",
+      blanksAndStops + nuls + "*" + nuls + "\r\n",
+      blanksAndStops + "\n" + nuls + "\r" + blanksAndStops + "*",
+      " " + nuls + ".5 *\r\n",
+      nuls + "\r\n" + nuls,
+      "x" + nuls + nuls + nuls,
+  };
+  const platform::TemporaryFolder folder;
+  for (const std::string& work : works) {
+    const std::string expected = referenceCatalog(folder, work);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{512}, std::size_t{5000}}) {
+      EXPECT_EQ(scannedInPieces(work, piece), expected) << piece << ' ' << work.size();
+    }
+  }
+}
+
+TEST(CatalogScan, RandomWorkFilesInRandomPieces) {
+  const platform::TemporaryFolder folder;
+  std::mt19937 draw(20261223);
+  // Ctrl-Z is drawn rarely, so that most texts run to the end of the file.
+  const std::string alphabet = " .,*(\r\n\n\0ab\xaa\x01"s;
+  for (int i = 0; i < 1500; ++i) {
+    std::string work(draw() % 1200, ' ');
+    for (char& c : work) {
+      c = draw() % 2000 == 0 ? base::kCtrlZ : alphabet[draw() % alphabet.size()];
+    }
+    const std::size_t piece = 1 + draw() % 600;
+    ASSERT_EQ(scannedInPieces(work, piece), referenceCatalog(folder, work))
+        << piece << ' ' << testing::PrintToString(work);
+  }
+}
+
+TEST(CatalogScan, TakesNothingAfterCtrlZ) {
+  CatalogScan scan;
+  EXPECT_EQ(scan.feed("a,b\r\nc *\x1a"
+                      "d\r\n"),
+            "a b\r\nc\"\r\n");
+  EXPECT_TRUE(scan.textEnded());
+  EXPECT_EQ(scan.feed("more\r\n"), "");
+  EXPECT_EQ(scan.finish(), "");
+}
+
+TEST(CatalogScan, HoldsAnOpenLineUntilItsEndComes) {
+  CatalogScan scan;
+  EXPECT_EQ(scan.feed("done\r\n  Class *aster"), "done\r\n");
+  EXPECT_FALSE(scan.textEnded());
+  EXPECT_EQ(scan.feed("oid*\r"), "");  // its LF may be next
+  EXPECT_EQ(scan.feed("\nlast"), "Class\"asteroid\"\r\n");
+  EXPECT_EQ(scan.finish(), "last\r\n");
+  EXPECT_TRUE(scan.textEnded());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "output/catalog_rewrite.h"
 #include "output/number_text.h"
 #include "output/work_file_writer.h"
 #include "platform/channels.h"
@@ -123,25 +122,6 @@ void NumberFormsOfARecordPass(benchmark::State& state) {
   }
 }
 BENCHMARK(NumberFormsOfARecordPass);
-
-void ConvertLineOfARecord(benchmark::State& state) {
-  Capture capture;
-  writeRecords(capture);
-  std::string outputLine;
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-    std::size_t start = 0;
-    const std::string_view text = capture.text;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\r', start);
-      outputLine.clear();
-      convertLine(text.substr(start, end - start), outputLine);
-      benchmark::DoNotOptimize(outputLine.data());
-      start = end + 2;
-    }
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(capture.text.size()));
-}
-BENCHMARK(ConvertLineOfARecord);
 
 }  // namespace
 }  // namespace output

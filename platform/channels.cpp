@@ -352,6 +352,18 @@ bool Channels::endOfFileSlow(Slot& slot) {
   return slot.atTextEnd;
 }
 
+std::string_view Channels::readBlock(int channel) {
+  Slot& slot = slotOf(channel);
+  assert(slot.mode == Mode::Input);
+  if (slot.atTextEnd || !fill(slot)) {
+    slot.atTextEnd = true;
+    return {};
+  }
+  const std::string_view bytes(slot.buffer.data() + slot.next, slot.used - slot.next);
+  slot.next = slot.used;
+  return bytes;
+}
+
 void Channels::readLine(int channel, std::string& line) {
   if (endOfFile(channel)) {
     base::raise(ErrorCode::InputPastEndOfFile);

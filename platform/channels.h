@@ -1,8 +1,9 @@
 // The numbered channels files are addressed by. A channel opened for
 // appending collects its bytes in a 512-byte buffer and hands the system one
 // write per full block and one shorter write at closing, never one per line;
-// a channel opened for input reads lines by the text-file rules (CR or CR LF
-// ends a line, a lone LF stays in it, NUL is dropped, Ctrl-Z ends the text).
+// a channel opened for input reads the file in 512-byte blocks and gives
+// lines by the text-file rules (CR or CR LF ends a line, a lone LF stays in
+// it, NUL is dropped, Ctrl-Z ends the text), or the blocks as they are.
 // Typed names go through the file-name rules against the directory the
 // channels were made for. Every failure raises its message code; closeAll()
 // never throws, so the run's last step can always write out what is open.
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -96,29 +96,11 @@ class Channels {
   // The next line without its line end, into `line` (its old text is
   // replaced). At end of file: "Input past end of file".
   void readLine(int channel, std::string& line);
-  // The same line without a copy where it can be had: when it ends in a CR
-  // inside the block already read and holds no LF, NUL or Ctrl-Z, the view
-  // points into the block; otherwise the line goes into `spill` and the view
-  // to that. Either holds until the channel is used again.
-  [[nodiscard]] std::string_view readLineInPlace(int channel, std::string& spill) {
-    Slot& slot = slotOf(channel);
-    if (!slot.atTextEnd) {
-      const char* const begin = slot.buffer.data() + slot.next;
-      const char* const last = slot.buffer.data() + slot.used;
-      const char* end = firstLowByte(begin, last);
-      while (end != last && isPlainLowByte(*end)) {
-        end = firstLowByte(end + 1, last);
-      }
-      // The byte after the CR must be in the block too, to see whether it is
-      // the CR's LF without reading on.
-      if (end != last && *end == '\r' && end + 1 != last) {
-        slot.next = static_cast<std::size_t>(end - slot.buffer.data()) + (end[1] == '\n' ? 2 : 1);
-        return {begin, static_cast<std::size_t>(end - begin)};
-      }
-    }
-    readLine(channel, spill);
-    return spill;
-  }
+  // The bytes read in and not yet taken, or the file's next block when none
+  // are; empty at the end of the file. They come as the file holds them, for
+  // a reader that applies the text rules itself, and hold until the channel
+  // is used again. The channel's own line reading does not see them.
+  [[nodiscard]] std::string_view readBlock(int channel);
 
   // Writes out the buffer and releases the channel; a closed channel is
   // left as it is.
@@ -172,28 +154,6 @@ class Channels {
         to[i] = from[i];
       }
     }
-  }
-  // The first byte up to Ctrl-Z from `at` on, or `last`: only those can end a
-  // line or leave it. Eight bytes at a time where the byte order allows.
-  static const char* firstLowByte(const char* at, const char* last) {
-    if constexpr (std::endian::native == std::endian::little) {
-      constexpr std::uint64_t ones = 0x0101010101010101;
-      constexpr std::uint64_t highBits = 0x8080808080808080;
-      while (last - at >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, at, sizeof word);
-        // The lowest flag marks the first byte below kCtrlZ + 1.
-        const std::uint64_t flags = (word - ones * (kCtrlZ + 1)) & ~word & highBits;
-        if (flags != 0) {
-          return at + std::countr_zero(flags) / 8;
-        }
-        at += 8;
-      }
-    }
-    while (at != last && static_cast<unsigned char>(*at) > kCtrlZ) {
-      ++at;
-    }
-    return at;
   }
   // A byte up to Ctrl-Z that is just text in a line.
   static constexpr bool isPlainLowByte(char c) {

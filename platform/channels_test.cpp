@@ -31,19 +31,6 @@ std::vector<std::string> readAll(const TemporaryFolder& folder, const std::strin
   return lines;
 }
 
-// The same through readLineInPlace, each view copied before the next read.
-std::vector<std::string> readAllInPlace(const TemporaryFolder& folder, const std::string& bytes) {
-  folder.put("in.txt", bytes);
-  Channels channels(folder.path());
-  channels.openInput(1, "in.txt");
-  std::vector<std::string> lines;
-  std::string spill;
-  while (!channels.endOfFile(1)) {
-    lines.emplace_back(channels.readLineInPlace(1, spill));
-  }
-  return lines;
-}
-
 struct LineCase {
   std::string bytes;
   std::vector<std::string> lines;
@@ -85,16 +72,6 @@ TEST(Channels, LineReadingRules) {
   const TemporaryFolder folder;
   for (const LineCase& c : cases) {
     EXPECT_EQ(readAll(folder, c.bytes), c.lines) << testing::PrintToString(c.bytes);
-    // In place, also with the case starting anywhere near the end of the
-    // first block, so that each of its bytes meets the block's edge once.
-    EXPECT_EQ(readAllInPlace(folder, c.bytes), c.lines) << testing::PrintToString(c.bytes);
-    for (std::size_t start = Channels::kBlockSize - 12; start <= Channels::kBlockSize; ++start) {
-      const std::string lead(start - 2, 'p');
-      std::vector<std::string> lines{lead};
-      lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-      EXPECT_EQ(readAllInPlace(folder, lead + "\r\n" + c.bytes), lines)
-          << start << ' ' << testing::PrintToString(c.bytes);
-    }
   }
 }
 
@@ -106,9 +83,28 @@ TEST(Channels, LongLinesAcrossBlocksHaveNoLimit) {
   EXPECT_EQ(readAll(folder, longLine + "\r\n" + longLine),
             (std::vector<std::string>{longLine, longLine}));
   EXPECT_EQ(readAll(folder, split), (std::vector<std::string>{std::string(511, 'y'), "z"}));
-  EXPECT_EQ(readAllInPlace(folder, longLine + "\r\n" + longLine),
-            (std::vector<std::string>{longLine, longLine}));
-  EXPECT_EQ(readAllInPlace(folder, split), (std::vector<std::string>{std::string(511, 'y'), "z"}));
+}
+
+TEST(Channels, BlocksComeAsTheFileHoldsThem) {
+  const TemporaryFolder folder;
+  const std::string bytes = "a\r\nb\0\x1a"s + std::string(1100, 'c') + "\n\r";
+  folder.put("in.txt", bytes);
+  Channels channels(folder.path());
+  channels.openInput(1, "in.txt");
+  std::string line;
+  channels.readLine(1, line);
+  // The rest of the block the line was read from, then block by block.
+  std::vector<std::size_t> sizes;
+  std::string read = line + "\r\n";
+  for (std::string_view block = channels.readBlock(1); !block.empty();
+       block = channels.readBlock(1)) {
+    sizes.push_back(block.size());
+    read += block;
+  }
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{Channels::kBlockSize - 3, Channels::kBlockSize,
+                                             bytes.size() - 2 * Channels::kBlockSize}));
+  EXPECT_TRUE(channels.readBlock(1).empty());
 }
 
 TEST(Channels, ReadingPastTheEndIsInputPastEndOfFile) {
