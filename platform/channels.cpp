@@ -235,6 +235,15 @@ void Channels::openInput(int channel, std::string_view typedName, ReadProgress* 
   slot.sizeAtOpen = static_cast<std::uint64_t>(status.st_size);
   slot.read = 0;
   slot.progress = progress;
+  // A long file is read ahead on a thread of its own while the blocks read
+  // before are taken.
+  if (S_ISREG(status.st_mode) && slot.sizeAtOpen > kBlocksWithoutThread * kBlockSize) {
+    try {
+      slot.reader = std::make_unique<BlockReader>(descriptor);
+    } catch (const std::exception&) {
+      // No thread to be had: the channel reads its blocks itself.
+    }
+  }
   slot.atTextEnd = false;
   slot.used = 0;
   slot.next = 0;
@@ -324,6 +333,16 @@ void Channels::failWrite(Slot& slot, int error) {
 bool Channels::fill(Slot& slot) {
   if (slot.next < slot.used) {
     return true;
+  }
+  if (slot.reader) {
+    const std::size_t got = slot.reader->take(slot.buffer.data());
+    slot.used = got;
+    slot.next = 0;
+    slot.read += got;
+    if (slot.progress != nullptr && got > 0) {
+      slot.progress->blockRead(slot.read, slot.sizeAtOpen);
+    }
+    return got > 0;
   }
   for (;;) {
     const ssize_t got = ::read(slot.descriptor, slot.buffer.data(), kBlockSize);
@@ -461,8 +480,10 @@ void Channels::rollBack() noexcept {
 }
 
 void Channels::release(Slot& slot) noexcept {
-  // Before the descriptor closes: a thread still writing to it is stopped.
+  // Before the descriptor closes: a thread still writing or reading it is
+  // stopped.
   slot.writer.reset();
+  slot.reader.reset();
   if (slot.descriptor >= 0) {
     ::close(slot.descriptor);
   }

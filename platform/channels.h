@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "base/text_bytes.h"
+#include "platform/block_reader.h"
 #include "platform/block_writer.h"
 #include "platform/held_files.h"
 
@@ -178,6 +179,8 @@ class Channels {
     // append: the thread that writes the blocks once there are more than a
     // few, so the run goes on while the system writes.
     std::unique_ptr<BlockWriter> writer;
+    // input: the thread that reads a long file ahead.
+    std::unique_ptr<BlockReader> reader;
     std::array<char, kBlockSize> buffer{};
   };
 

@@ -9,8 +9,12 @@ source "$HERE/catalog_lib.sh"
 need strace
 strace -f -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
 
-# sizes FILE: the size of each write to the file, in order.
-sizes() { grep -F "$1>," trace.txt | sed 's/.*= \([0-9-]*\)$/\1/' | tr '\n' ' ' | sed 's/ $//'; }
+# sizes FILE: the size of each write to the file, in the order made. Each
+# thread has a trace of its own (trace.TID), so no call is split by another;
+# the time stamps put them in order.
+sizes() {
+  cat trace.* | grep -F "$1>," | sort -n | sed 's/.*= \([0-9-]*\)$/\1/' | tr '\n' ' ' | sed 's/ $//'
+}
 
 # blocks BYTES: the writes a file of that many new bytes must get.
 blocks() {
@@ -22,11 +26,11 @@ blocks() {
 
 # The interpreter deletes nothing, so both files stay to be measured.
 for count in 0 200; do
-  rm -f home.ssc mysys.txt
+  rm -f home.ssc mysys.txt trace.*
   printf '2home\nSol\nRock\n%s\n1\n2\n1\n2\n0\n0\n' "$count" >answers.txt
   # LeakSanitizer cannot run under ptrace.
   env COMSPEC=/bin/true ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    strace -f -y -e trace=write -o trace.txt setsid "$VORNHELM" --seed "$SEED" <answers.txt \
+    strace -ff -ttt -y -e trace=write -o trace setsid "$VORNHELM" --seed "$SEED" <answers.txt \
     >out.txt 2>err.txt
   expect_eq 0 "$?" "exit status under strace ($count asteroids)"
   expect_eq "$(blocks "$(stat -c %s home.ssc)")" "$(sizes /home.ssc)" "writes to the catalog ($count asteroids)"
