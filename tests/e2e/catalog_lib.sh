@@ -67,6 +67,7 @@ start_run() {
   shift
   env --default-signal "$@" setsid "$VORNHELM" --seed "$SEED" <"$answers" >out.txt 2>err.txt &
   RUN_PID=$!
+  in_background "$RUN_PID"
 }
 end_run() {
   wait "$RUN_PID" 2>/dev/null

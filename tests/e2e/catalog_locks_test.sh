@@ -97,6 +97,7 @@ start_in() {
   (cd "$WORK/$1" && exec env --default-signal -u COMSPEC setsid "$VORNHELM" --seed "$SEED" \
     <"$WORK/$3.answers" >"$WORK/$3.out" 2>&1) &
   STARTED=$!
+  in_background "$STARTED"
 }
 
 # expect_whole_or_refused STAR STATUS: the run ended normally, or was

@@ -69,7 +69,23 @@ end_programs() {
   done
 }
 
+# in_background PID: a run the test started in the background; should the
+# test end (or fail) before it, it is ended with the test, not left behind.
+BACKGROUND_PIDS=()
+in_background() { BACKGROUND_PIDS+=("$1"); }
+end_background() {
+  local pid deadline
+  for pid in "${BACKGROUND_PIDS[@]}"; do
+    kill -0 "$pid" 2>/dev/null || continue
+    kill -TERM "$pid" 2>/dev/null
+    deadline=$((SECONDS + 5))
+    while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
+    kill -KILL "$pid" 2>/dev/null
+  done
+}
+
 cleanup() {
+  end_background
   end_programs
   tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true
   rm -rf "$WORK"
