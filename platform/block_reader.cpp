@@ -40,19 +40,8 @@ std::size_t BlockReader::take(char* into) {
 }
 
 void BlockReader::abandon() noexcept {
-  if (!thread_.joinable()) {
-    return;
-  }
   stopping_ = true;
-  std::unique_lock lock(mutex_);
-  room_.notify_one();
-  bool gone = false;
-  while (!gone) {
-    interruptThread(thread_);
-    gone = room_.wait_for(lock, std::chrono::milliseconds(10), [this] { return ended_; });
-  }
-  lock.unlock();
-  thread_.join();
+  stopAndJoin(thread_, mutex_, room_, [this] { return ended_; });
 }
 
 void BlockReader::run() {

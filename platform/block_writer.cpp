@@ -52,20 +52,8 @@ void BlockWriter::finish() {
 }
 
 void BlockWriter::abandon() noexcept {
-  if (!thread_.joinable()) {
-    return;
-  }
   stopping_ = true;
-  std::unique_lock lock(mutex_);
-  work_.notify_one();
-  // A write into a pipe nobody reads would block for ever: it is
-  // interrupted until the thread has seen that it is to stop.
-  while (!done_) {
-    interruptThread(thread_);
-    work_.wait_for(lock, std::chrono::milliseconds(10));
-  }
-  lock.unlock();
-  thread_.join();
+  stopAndJoin(thread_, mutex_, work_, [this] { return done_; });
 }
 
 void BlockWriter::raiseFailure() const {

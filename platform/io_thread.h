@@ -5,6 +5,8 @@
 // signal ends its wait at once.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -17,6 +19,25 @@ std::thread startSignalFreeThread(std::function<void()> body);
 
 // Makes a system call that thread blocks in return with EINTR.
 void interruptThread(std::thread& thread);
+
+// Ends a thread the caller has told to stop: it is woken through `wake`
+// and interrupted (a call into a pipe nobody serves would block for ever),
+// again every 10 ms, until `ended()` holds under the lock; then joined.
+template <class Ended>
+void stopAndJoin(std::thread& thread, std::mutex& mutex, std::condition_variable& wake,
+                 Ended ended) noexcept {
+  if (!thread.joinable()) {
+    return;
+  }
+  std::unique_lock lock(mutex);
+  wake.notify_all();
+  while (!ended()) {
+    interruptThread(thread);
+    wake.wait_for(lock, std::chrono::milliseconds(10));
+  }
+  lock.unlock();
+  thread.join();
+}
 
 // A wake-up for the run's thread: an eventfd, poked by an I/O thread.
 class Wakeup {
