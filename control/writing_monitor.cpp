@@ -31,9 +31,17 @@ std::string clockTime(std::uint64_t seconds) {
   const std::uint64_t hours = seconds / 3600;
   const std::uint64_t minutes = seconds / 60 % 60;
   const std::uint64_t rest = seconds % 60;
-  const auto twoDigits = [](std::uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  return hours > 0 ? std::to_string(hours) + ':' + twoDigits(minutes) + ':' + twoDigits(rest)
-                   : std::to_string(minutes) + ':' + twoDigits(rest);
+  std::string text = std::to_string(hours > 0 ? hours : minutes);
+  const auto appendTwoDigits = [&text](std::uint64_t n) {
+    text.push_back(':');
+    text.push_back(static_cast<char>('0' + n / 10));
+    text.push_back(static_cast<char>('0' + n % 10));
+  };
+  if (hours > 0) {
+    appendTwoDigits(minutes);
+  }
+  appendTwoDigits(rest);
+  return text;
 }
 
 }  // namespace
@@ -55,17 +63,18 @@ std::string progressLine(const WritingProgress& plan, const output::BodyCounts& 
     }
   }
   done = std::min(done, total);
-  std::string line = "Writing " + plan.catalogFileName + ": " + grouped(done) + " of " +
-                     grouped(total) + ' ' + what;
+  std::string line = "Writing ";
+  line.append(plan.catalogFileName).append(": ").append(grouped(done)).append(" of ");
+  line.append(grouped(total)).append(" ").append(what);
   if (total > 0) {
-    line += ", " + std::to_string(done * 100 / total) + '%';
+    line.append(", ").append(std::to_string(done * 100 / total)).append("%");
   }
   // The time left at the rate of the part under way so far.
   if (done > 0 && total > done) {
     const auto seconds =
         static_cast<std::uint64_t>(std::chrono::duration<double>(elapsed).count() *
                                    static_cast<double>(total - done) / static_cast<double>(done));
-    line += ", " + clockTime(seconds) + " left";
+    line.append(", ").append(clockTime(seconds)).append(" left");
   }
   if (line.size() > kWidestLine) {
     line.resize(kWidestLine);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -39,7 +40,7 @@ class Values {
 
 void writeAsteroids(WorkFileWriter& writer) {
   Values values;
-  writer.openWorkFile();
+  writer.openWorkFile(0);
   for (int record = 1; record <= kRecords; ++record) {
     writer.printLine({"############"});
     writer.printLine({"# ASTROIDS #"});
@@ -72,12 +73,6 @@ void writeAsteroids(WorkFileWriter& writer) {
   writer.writeTrailer();
   writer.closeWorkFile();
 }
-
-// The pass asks for the work file's deletion; here it stays for the next.
-class KeepWorkFile final : public platform::CommandInterpreter {
- public:
-  void run(std::string_view /*command*/) override {}
-};
 
 // A folder of its own holding the work file, and the catalog the passes
 // append to.
@@ -115,14 +110,20 @@ struct PassFolder {
 
 void RewritePassOfAWorkFile(benchmark::State& state) {
   const PassFolder folder(state.range(0) != 0);
-  platform::Channels channels(folder.path);
-  WorkFileWriter writer(channels, platform::cp437CodePoint);
-  KeepWorkFile interpreter;
+  // Channels of their own for every pass, as every run has: a run holds the
+  // files it appends to until it ends. The work file stays for the next pass.
+  std::optional<platform::Channels> channels;
+  std::optional<WorkFileWriter> writer;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
     state.PauseTiming();
+    writer.reset();
+    channels.reset();
     folder.freshCatalog();
+    channels.emplace(folder.path);
+    channels->keepFiles();
+    writer.emplace(*channels, platform::cp437CodePoint);
     state.ResumeTiming();
-    rewriteCatalog(writer, channels, "bench", interpreter);
+    rewriteCatalog(*writer, *channels, "bench");
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
   state.SetBytesProcessed(state.iterations() * folder.workBytes);

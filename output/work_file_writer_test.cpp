@@ -16,16 +16,17 @@ namespace {
 constexpr GlyphOf testGlyph = platform::cp437CodePoint;
 
 constexpr std::uint16_t kSeed = 22756;
-const std::string kCredit =
+constexpr const char* kCredit =
     "# This was created by VornhelmVer1.2 from seed 22756 (vornhelm --seed 22756)       #";
 
 std::string header() {
-  return "\r\n" + std::string(kRuleLine) + "\r\n" + kCredit + "\r\n" + std::string(kRuleLine) +
-         "\r\n\r\n";
+  return "\r\n" + std::string(kRuleLine) + "\r\n" + std::string(kCredit) + "\r\n" +
+         std::string(kRuleLine) + "\r\n\r\n";
 }
 
 std::string trailer() {
-  return std::string(kRuleLine) + "\r\n" + kCredit + "\r\n" + std::string(kRuleLine) + "\r\n";
+  return std::string(kRuleLine) + "\r\n" + std::string(kCredit) + "\r\n" +
+         std::string(kRuleLine) + "\r\n";
 }
 
 struct Writer {
