@@ -152,7 +152,8 @@ measure() {
     line=$(awk -v wall="$wall" -v w="$write_seconds" -v c="$copy_seconds" -v u="$user" \
       -v s="$system" -v rss="$rss" -v bytes="$bytes" 'BEGIN {
         floor = w + c
-        printf "%.4f %.3f %.3f %.3f %.3f %.2f %.1f %d\n",
+        # %.0f for the byte count: some awks print %d no higher than 2^31 - 1.
+        printf "%.4f %.3f %.3f %.3f %.3f %.2f %.1f %.0f\n",
           wall / floor, wall, floor, u + s, u, s, rss / 1024, bytes }')
     results+="$line"$'\n'
     read -r ratio wall floor cpu user system mib bytes <<<"$line"

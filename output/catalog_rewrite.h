@@ -28,10 +28,10 @@ void convertLine(std::string_view workLine, std::string& outputLine);
 // The catalog pass's reading and converting in one: one scan over each block
 // of work-file bytes finds the line ends and the bytes the conversion
 // changes, and each finished line comes out in its catalog form with CR LF.
-// Lines end by the text-file rules: a CR ends one, with an LF right after it;
-// a lone LF stays in the line, and so does a CR that directly follows one (or
-// a run of them); NUL is dropped; Ctrl-Z ends the text, and the end of the
-// file the last line.
+// Lines end by the text-file rules: a CR ends one, and an LF right after it
+// goes with it; a lone LF stays in the line, and so does a CR that directly
+// follows one (or a run of them); NUL is dropped; Ctrl-Z ends the text, and
+// the end of the file the last line.
 //
 // A line still open at the end of a block waits for the next: its bytes and
 // its catalog form so far are kept, since only its last character says
