@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,47 +19,61 @@ BlockReader::~BlockReader() {
 }
 
 std::size_t BlockReader::take(char* into) {
-  std::unique_lock lock(mutex_);
-  while (count_ == 0 && !ended_) {
-    waiting_ = true;
-    wakeup_.wait(lock);
-  }
-  if (count_ == 0) {
-    if (failure_) {
-      base::raise(*failure_);
-    }
-    return 0;
-  }
-  const Block& block = ring_[head_];
-  const std::size_t size = block.size;
-  std::memcpy(into, block.bytes.data(), size);
-  head_ = (head_ + 1) % kBlocks;
-  if (count_-- == kBlocks - kBatch + 1) {
-    room_.notify_one();  // a batch of room again for a reader that waits
+  std::size_t size = 0;
+  const char* bytes = next(size);
+  if (size > 0) {
+    std::memcpy(into, bytes, size);
   }
   return size;
 }
 
+const char* BlockReader::next(std::size_t& size) {
+  if (lent_) {
+    lent_ = false;
+    ring_.release();
+    if (sleep_.asleep() && kBlocks - ring_.full() >= kBatch) {
+      sleep_.wake();
+    }
+  }
+  size = 0;
+  for (;;) {
+    if (!ring_.empty()) {
+      lent_ = true;
+      size = ring_.fullSize();
+      return ring_.fullBytes();
+    }
+    if (ended_) {
+      // A last block may have come in just before the end was said.
+      if (!ring_.empty()) {
+        continue;
+      }
+      if (failure_) {
+        base::raise(*failure_);
+      }
+      return nullptr;
+    }
+    // Woken for a whole batch, not for each block.
+    runWait_.waitUnless([this] { return ring_.full() >= kBatch || ended_; });
+  }
+}
+
 void BlockReader::abandon() noexcept {
   stopping_ = true;
-  stopAndJoin(thread_, mutex_, room_, [this] { return ended_; });
+  stopAndJoin(thread_, ended_, sleep_);
 }
 
 void BlockReader::run() {
-  std::unique_lock lock(mutex_);
   while (!stopping_) {
-    room_.wait(lock, [this] { return stopping_ || count_ < kBlocks; });
-    if (stopping_) {
-      break;
+    const std::size_t room = std::min(ring_.freeInARow(), kBlocksPerRead);
+    if (room == 0) {
+      sleep_.sleepUnless([this] { return kBlocks - ring_.full() >= kBatch || stopping_; });
+      continue;
     }
-    Block& block = ring_[(head_ + count_) % kBlocks];
-    lock.unlock();
     ssize_t got = 0;
-    while ((got = ::read(descriptor_, block.bytes.data(), kBlockSize)) < 0 && errno == EINTR &&
-           !stopping_) {
+    while ((got = ::read(descriptor_, ring_.freeBytes(), room * kBlockSize)) < 0 &&
+           errno == EINTR && !stopping_) {
     }
     const int error = errno;
-    lock.lock();
     if (stopping_) {
       break;
     }
@@ -68,18 +83,15 @@ void BlockReader::run() {
       }
       break;
     }
-    block.size = static_cast<std::size_t>(got);
-    ++count_;
-    // The run's thread, once it has taken every block, is woken for a
-    // whole batch, not for each block.
-    if (waiting_ && count_ >= kBatch) {
-      waiting_ = false;
-      wakeup_.poke();
+    const auto bytes = static_cast<std::size_t>(got);
+    const std::size_t blocks = (bytes + kBlockSize - 1) / kBlockSize;
+    ring_.publish(blocks, bytes - (blocks - 1) * kBlockSize);
+    if (runWait_.waiting() && ring_.full() >= kBatch) {
+      runWait_.wake();
     }
   }
   ended_ = true;
-  room_.notify_all();
-  wakeup_.poke();
+  runWait_.wake();
 }
 
 }  // namespace platform

@@ -1,16 +1,14 @@
-// Reads a file ahead, block by block, on a thread of its own, so a run
-// converts one block while the system reads the next. The blocks come out
-// in order, each as one read(2) of up to 512 bytes gave it; a read that
-// fails surfaces, as the code the channel raises for it, once the blocks
-// read before it are taken. The thread takes no signal; a take that waits
+// Reads a file ahead on a thread of its own, so a run converts one block
+// while the system reads the next. The file comes out in order in blocks of
+// up to 512 bytes; the thread reads many blocks in one read(2), since
+// nothing about reading asks for a call per block. A read that fails
+// surfaces, as the code the channel raises for it, once the blocks read
+// before it are taken. The thread takes no signal; a take that waits
 // ends as soon as a signal is recorded (SignalEnding).
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -34,32 +32,29 @@ class BlockReader {
   // The next block into `into` (512 bytes of room); its size, 0 at the end
   // of the file. Raises the code of a read that failed.
   std::size_t take(char* into);
+  // The same without the copy: the next block's bytes, lent until the next
+  // call, and their count in `size` (0 at the end of the file).
+  const char* next(std::size_t& size);
   // Stops reading; the thread is gone when this returns.
   void abandon() noexcept;
 
  private:
-  static constexpr std::size_t kBlocks = 128;
-  static constexpr std::size_t kBatch = 16;
-
-  struct Block {
-    std::array<char, kBlockSize> bytes;
-    std::size_t size;
-  };
+  static constexpr std::size_t kBlocks = 512;
+  static constexpr std::size_t kBatch = 128;
+  // 64 KiB a read.
+  static constexpr std::size_t kBlocksPerRead = 128;
+  using Ring = BlockRing<kBlocks>;
 
   void run();
 
   int descriptor_;
-  Wakeup wakeup_;
-
-  std::mutex mutex_;
-  std::condition_variable room_;
-  std::array<Block, kBlocks> ring_{};
-  std::size_t head_ = 0;   // the next block to take
-  std::size_t count_ = 0;  // blocks read and not yet taken
-  bool waiting_ = false;   // the run's thread waits for a block
-  bool ended_ = false;     // the file's end was read, or a read failed
+  Ring ring_;
+  ThreadSleep sleep_;
+  RunWait runWait_;
   std::atomic<bool> stopping_ = false;
-  std::optional<base::ErrorCode> failure_;
+  std::atomic<bool> ended_ = false;         // the end was read, or a read failed
+  bool lent_ = false;                       // next() lent the oldest full block
+  std::optional<base::ErrorCode> failure_;  // set before ended_
   std::thread thread_;
 };
 

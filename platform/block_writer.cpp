@@ -20,31 +20,25 @@ BlockWriter::~BlockWriter() {
 
 void BlockWriter::push(const char* bytes, std::size_t size) {
   assert(size > 0 && size <= kBlockSize);
-  std::unique_lock lock(mutex_);
-  while (!failure_ && !done_ && count_ == kBlocks) {
-    waiting_ = true;
-    wakeup_.wait(lock);
+  while (!done_ && ring_.freeInARow() == 0) {
+    runWait_.waitUnless([this] { return done_ || ring_.freeInARow() > 0; });
   }
-  if (failure_ || done_) {
+  if (done_) {
     raiseFailure();
   }
-  Block& block = ring_[(head_ + count_) % kBlocks];
-  std::memcpy(block.bytes.data(), bytes, size);
-  block.size = size;
-  if (++count_ == kBatch) {
-    work_.notify_one();
+  std::memcpy(ring_.freeBytes(), bytes, size);
+  ring_.publish(1, size);
+  if (sleep_.asleep() && ring_.full() >= kBatch) {
+    sleep_.wake();
   }
 }
 
 void BlockWriter::finish() {
-  std::unique_lock lock(mutex_);
   finishing_ = true;
-  work_.notify_one();
+  sleep_.wake();
   while (!done_) {
-    waiting_ = true;
-    wakeup_.wait(lock);
+    runWait_.waitUnless([this] { return done_.load(); });
   }
-  lock.unlock();
   thread_.join();
   if (failure_) {
     raiseFailure();
@@ -53,19 +47,19 @@ void BlockWriter::finish() {
 
 void BlockWriter::abandon() noexcept {
   stopping_ = true;
-  stopAndJoin(thread_, mutex_, work_, [this] { return done_; });
+  stopAndJoin(thread_, done_, sleep_);
 }
 
 void BlockWriter::raiseFailure() const {
-  // The thread ends only by failing, finishing or stopping; a hand-over
-  // after one of the last two is a fault of the caller.
+  // Before finish() the thread ends only by failing; a hand-over after the
+  // end is a fault of the caller.
   assert(failure_);
   base::raise(failure_.value_or(base::ErrorCode::PathFileAccessError));
 }
 
-std::optional<base::ErrorCode> BlockWriter::write(const Block& block) {
+std::optional<base::ErrorCode> BlockWriter::write(const char* bytes, std::size_t size) {
   for (;;) {
-    const ssize_t written = ::write(descriptor_, block.bytes.data(), block.size);
+    const ssize_t written = ::write(descriptor_, bytes, size);
     if (written < 0 && errno == EINTR) {
       if (stopping_) {
         return std::nullopt;
@@ -75,7 +69,7 @@ std::optional<base::ErrorCode> BlockWriter::write(const Block& block) {
     if (written < 0) {
       return errorCodeFor(FileOperation::Write, errno);
     }
-    if (static_cast<std::size_t>(written) < block.size) {
+    if (static_cast<std::size_t>(written) < size) {
       return kShortWrite;
     }
     return std::nullopt;
@@ -83,38 +77,30 @@ std::optional<base::ErrorCode> BlockWriter::write(const Block& block) {
 }
 
 void BlockWriter::run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    work_.wait(lock, [this] { return stopping_ || count_ >= kBatch || finishing_; });
-    if (stopping_ || count_ == 0) {
-      break;  // stopped, or finished with every block written
-    }
-    while (count_ > 0 && !stopping_) {
-      const Block& block = ring_[head_];
-      lock.unlock();
-      const std::optional<base::ErrorCode> failed = write(block);
-      lock.lock();
-      if (stopping_) {
+  while (!stopping_) {
+    if (ring_.empty()) {
+      // The last block may have come in just before the word to finish.
+      if (finishing_ && ring_.empty()) {
         break;
       }
-      if (failed) {
-        failure_ = failed;
-        break;
-      }
-      head_ = (head_ + 1) % kBlocks;
-      --count_;
-      if (waiting_ && kBlocks - count_ >= kBatch) {
-        waiting_ = false;
-        wakeup_.poke();
-      }
+      sleep_.sleepUnless([this] { return ring_.full() >= kBatch || finishing_ || stopping_; });
+      continue;
     }
-    if (failure_) {
+    const std::optional<base::ErrorCode> failed = write(ring_.fullBytes(), ring_.fullSize());
+    if (stopping_) {
       break;
+    }
+    if (failed) {
+      failure_ = failed;
+      break;
+    }
+    ring_.release();
+    if (runWait_.waiting() && kBlocks - ring_.full() >= kBatch) {
+      runWait_.wake();
     }
   }
   done_ = true;
-  work_.notify_all();
-  wakeup_.poke();
+  runWait_.wake();
 }
 
 }  // namespace platform

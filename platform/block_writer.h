@@ -10,12 +10,8 @@
 // room ends as soon as a signal is recorded (SignalEnding).
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -47,36 +43,27 @@ class BlockWriter {
   void abandon() noexcept;
 
  private:
-  // 64 KiB in flight at most. The thread is woken once a batch is queued,
+  // 256 KiB in flight at most. The thread is woken once a batch is queued,
   // and the run's thread once a batch is free again, so neither wakes for
   // every block.
-  static constexpr std::size_t kBlocks = 128;
-  static constexpr std::size_t kBatch = 16;
-
-  struct Block {
-    std::array<char, kBlockSize> bytes;
-    std::size_t size;
-  };
+  static constexpr std::size_t kBlocks = 512;
+  static constexpr std::size_t kBatch = 128;
+  using Ring = BlockRing<kBlocks>;
 
   void run();
-  // One block to the system, outside the lock; the failure's code if the
-  // system refused it or stored less.
-  std::optional<base::ErrorCode> write(const Block& block);
+  // One block to the system; the failure's code if the system refused it
+  // or stored less.
+  std::optional<base::ErrorCode> write(const char* bytes, std::size_t size);
   [[noreturn]] void raiseFailure() const;
 
   int descriptor_;
-  Wakeup wakeup_;
-
-  std::mutex mutex_;
-  std::condition_variable work_;
-  std::array<Block, kBlocks> ring_{};
-  std::size_t head_ = 0;   // the next block to write
-  std::size_t count_ = 0;  // blocks queued, the one being written included
-  bool finishing_ = false;
-  bool waiting_ = false;   // the run's thread waits for room or the end
-  bool done_ = false;      // the thread has ended
+  Ring ring_;
+  ThreadSleep sleep_;
+  RunWait runWait_;
+  std::atomic<bool> finishing_ = false;
   std::atomic<bool> stopping_ = false;
-  std::optional<base::ErrorCode> failure_;
+  std::atomic<bool> done_ = false;          // the thread has ended
+  std::optional<base::ErrorCode> failure_;  // set before done_
   std::thread thread_;
 };
 

@@ -269,7 +269,7 @@ void Channels::writeBlock(Slot& slot) {
     startWriter(slot);
   }
   if (slot.writer) {
-    pushToWriter(slot);
+    passToWriter(slot);
     return;
   }
   if (!handOver(slot, true)) {
@@ -285,16 +285,22 @@ void Channels::startWriter(Slot& slot) noexcept {
   }
 }
 
-void Channels::pushToWriter(Slot& slot) {
-  try {
+void Channels::handToWriter(Slot& slot) {
+  if (slot.used > 0) {
     slot.writer->push(slot.buffer.data(), slot.used);
+    slot.handed += slot.used;
+    slot.used = 0;
+  }
+}
+
+void Channels::passToWriter(Slot& slot) {
+  try {
+    handToWriter(slot);
   } catch (const base::RunTimeError&) {
     // A block written earlier failed: the file takes no further byte.
     release(slot);
     throw;
   }
-  slot.handed += slot.used;
-  slot.used = 0;
 }
 
 bool Channels::handOver(Slot& slot, bool stopOnSignal) {
@@ -335,7 +341,9 @@ bool Channels::fill(Slot& slot) {
     return true;
   }
   if (slot.reader) {
-    const std::size_t got = slot.reader->take(slot.buffer.data());
+    // The block taken last goes back to the reader, the next is read in place.
+    std::size_t got = 0;
+    slot.in = slot.reader->next(got);
     slot.used = got;
     slot.next = 0;
     slot.read += got;
@@ -345,6 +353,7 @@ bool Channels::fill(Slot& slot) {
     return got > 0;
   }
   for (;;) {
+    slot.in = slot.buffer.data();
     const ssize_t got = ::read(slot.descriptor, slot.buffer.data(), kBlockSize);
     if (got < 0 && errno == EINTR) {
       checkSignals();
@@ -365,7 +374,7 @@ bool Channels::fill(Slot& slot) {
 
 bool Channels::endOfFileSlow(Slot& slot) {
   assert(slot.mode == Mode::Input);
-  if (!slot.atTextEnd && (!fill(slot) || slot.buffer[slot.next] == kCtrlZ)) {
+  if (!slot.atTextEnd && (!fill(slot) || slot.in[slot.next] == kCtrlZ)) {
     slot.atTextEnd = true;
   }
   return slot.atTextEnd;
@@ -378,7 +387,7 @@ std::string_view Channels::readBlock(int channel) {
     slot.atTextEnd = true;
     return {};
   }
-  const std::string_view bytes(slot.buffer.data() + slot.next, slot.used - slot.next);
+  const std::string_view bytes(slot.in + slot.next, slot.used - slot.next);
   slot.next = slot.used;
   return bytes;
 }
@@ -397,17 +406,17 @@ void Channels::readLine(int channel, std::string& line) {
       return;
     }
     std::size_t end = slot.next;
-    while (end < slot.used && (static_cast<unsigned char>(slot.buffer[end]) > kCtrlZ ||
-                               isPlainLowByte(slot.buffer[end]))) {
+    while (end < slot.used &&
+           (static_cast<unsigned char>(slot.in[end]) > kCtrlZ || isPlainLowByte(slot.in[end]))) {
       ++end;
     }
     if (end > slot.next) {
-      line.append(slot.buffer.data() + slot.next, end - slot.next);
+      line.append(slot.in + slot.next, end - slot.next);
       slot.next = end;
       afterLineFeed = false;
       continue;
     }
-    const char c = slot.buffer[slot.next];
+    const char c = slot.in[slot.next];
     if (c == kCtrlZ) {
       slot.atTextEnd = true;  // left unread: the channel stays at its end
       return;
@@ -427,7 +436,7 @@ void Channels::readLine(int channel, std::string& line) {
       afterLineFeed = false;
       continue;
     }
-    if (fill(slot) && slot.buffer[slot.next] == '\n') {
+    if (fill(slot) && slot.in[slot.next] == '\n') {
       ++slot.next;
     }
     return;
@@ -437,10 +446,8 @@ void Channels::readLine(int channel, std::string& line) {
 void Channels::close(int channel) {
   Slot& slot = slotOf(channel);
   if (slot.writer) {
-    if (slot.used > 0) {
-      pushToWriter(slot);
-    }
     try {
+      handToWriter(slot);
       slot.writer->finish();
     } catch (const base::RunTimeError&) {
       release(slot);
@@ -456,9 +463,7 @@ void Channels::closeAll() noexcept {
   for (Slot& slot : slots_) {
     if (slot.writer) {
       try {
-        if (slot.used > 0) {
-          slot.writer->push(slot.buffer.data(), slot.used);
-        }
+        handToWriter(slot);
         slot.writer->finish();
       } catch (...) {
         // A failed write or a signal: what is not written stays unwritten.
@@ -494,6 +499,7 @@ void Channels::release(Slot& slot) noexcept {
   slot.next = 0;
   slot.identity = {};
   slot.progress = nullptr;
+  slot.in = slot.buffer.data();
 }
 
 }  // namespace platform

@@ -89,7 +89,7 @@ class Channels {
   [[nodiscard]] bool endOfFile(int channel) {
     Slot& slot = slotOf(channel);
     assert(slot.mode == Mode::Input);
-    if (!slot.atTextEnd && slot.next < slot.used && slot.buffer[slot.next] != kCtrlZ) {
+    if (!slot.atTextEnd && slot.next < slot.used && slot.in[slot.next] != kCtrlZ) {
       return false;
     }
     return endOfFileSlow(slot);
@@ -182,6 +182,9 @@ class Channels {
     // input: the thread that reads a long file ahead.
     std::unique_ptr<BlockReader> reader;
     std::array<char, kBlockSize> buffer{};
+    // input: the block being read: the buffer above, or one the slot's
+    // reader lent it, so a long file's bytes are not copied once more.
+    const char* in = buffer.data();
   };
 
   [[nodiscard]] std::string hostPath(std::string_view typedName) const;
@@ -196,9 +199,11 @@ class Channels {
   void writeSlow(Slot& slot, std::string_view bytes);
   void writeBlock(Slot& slot);
   static void startWriter(Slot& slot) noexcept;
-  // The full buffer to the slot's writer; a failure of an earlier block
+  // The full block to the slot's writer; a failure of an earlier block
   // closes the channel and raises its code.
-  static void pushToWriter(Slot& slot);
+  static void passToWriter(Slot& slot);
+  // What the slot holds, to its writer.
+  static void handToWriter(Slot& slot);
   // Hands the buffer to the system; false (with errno, or 0 for a short
   // write) when it was not all stored. An interrupted write is retried,
   // unless a signal is to end the run and `stopOnSignal` is set.

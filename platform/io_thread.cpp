@@ -5,10 +5,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <cstdint>
+#include <mutex>
 
 #include "platform/signals.h"
 #include "platform/wake_pipe.h"
@@ -58,30 +58,41 @@ void interruptThread(std::thread& thread) {
   pthread_kill(thread.native_handle(), kInterruptSignal);
 }
 
-Wakeup::Wakeup() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+void stopAndJoin(std::thread& thread, const std::atomic<bool>& ended, ThreadSleep& sleep) noexcept {
+  if (!thread.joinable()) {
+    return;
+  }
+  sleep.wake();
+  while (!ended.load(std::memory_order_seq_cst)) {
+    interruptThread(thread);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  thread.join();
+}
 
-Wakeup::~Wakeup() {
+RunWait::RunWait() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+RunWait::~RunWait() {
   if (fd_ >= 0) {
     ::close(fd_);
   }
 }
 
-void Wakeup::poke() const {
+void RunWait::wake() const {
   const std::uint64_t one = 1;
   [[maybe_unused]] const auto written = ::write(fd_, &one, sizeof one);
 }
 
-void Wakeup::wait(std::unique_lock<std::mutex>& lock) const {
-  lock.unlock();
+void RunWait::block() {
   std::array<pollfd, 2> ready = {{{fd_, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}}};
-  // Without an eventfd (it could not be made) the wait looks again every
+  // Without an eventfd (none could be made) the wait looks again every
   // millisecond rather than hang.
   const int timeout = fd_ >= 0 ? -1 : 1;
-  while (::poll(ready.data(), ready.size(), timeout) < 0 && errno == EINTR && pendingSignal() == 0) {
+  while (::poll(ready.data(), ready.size(), timeout) < 0 && errno == EINTR &&
+         pendingSignal() == 0) {
   }
-  std::uint64_t pokes = 0;
-  [[maybe_unused]] const auto drained = ::read(fd_, &pokes, sizeof pokes);
-  lock.lock();
+  std::uint64_t wakes = 0;
+  [[maybe_unused]] const auto drained = ::read(fd_, &wakes, sizeof wakes);
   checkSignals();
 }
 

@@ -1,14 +1,17 @@
 // What the threads that write and read blocks share: a thread that takes no
 // signal (a signal must reach the run's own thread, which ends the run) but
-// the one that interrupts a system call it blocks in, and a wake-up the
-// run's thread can wait on in poll(2) beside the signal pipe, so a recorded
-// signal ends its wait at once.
+// the one that interrupts a system call it blocks in; a ring of blocks that
+// one thread fills and the other empties without a lock; and the two ways
+// to wait: the I/O thread on a futex, the run's thread in poll(2) beside the
+// signal pipe, so a recorded signal ends its wait at once.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -20,40 +23,125 @@ std::thread startSignalFreeThread(std::function<void()> body);
 // Makes a system call that thread blocks in return with EINTR.
 void interruptThread(std::thread& thread);
 
-// Ends a thread the caller has told to stop: it is woken through `wake`
-// and interrupted (a call into a pipe nobody serves would block for ever),
-// again every 10 ms, until `ended()` holds under the lock; then joined.
-template <class Ended>
-void stopAndJoin(std::thread& thread, std::mutex& mutex, std::condition_variable& wake,
-                 Ended ended) noexcept {
-  if (!thread.joinable()) {
-    return;
-  }
-  std::unique_lock lock(mutex);
-  wake.notify_all();
-  while (!ended()) {
-    interruptThread(thread);
-    wake.wait_for(lock, std::chrono::milliseconds(10));
-  }
-  lock.unlock();
-  thread.join();
-}
-
-// A wake-up for the run's thread: an eventfd, poked by an I/O thread.
-class Wakeup {
+// A ring of 512-byte blocks between one thread that fills them and one that
+// empties them, in order. Each side touches only its own end, so neither
+// takes a lock; what one side publishes the other sees complete. The blocks
+// lie end to end, so the filling side may fill several in one go.
+template <std::size_t kBlocks>
+class BlockRing {
  public:
-  Wakeup();
-  ~Wakeup();
-  Wakeup(const Wakeup&) = delete;
-  Wakeup& operator=(const Wakeup&) = delete;
+  static constexpr std::size_t kBlockSize = 512;
 
-  void poke() const;
-  // Unlocks `lock`, waits for a poke or a recorded signal, takes the lock
-  // again; throws SignalEnding for the signal.
-  void wait(std::unique_lock<std::mutex>& lock) const;
+  // The filling side: how many blocks from the next free one on are free,
+  // up to the ring's end (0 when every block is full); their bytes; and
+  // publish(), which hands `blocks` of them over, all full but the last,
+  // which holds `lastSize` bytes.
+  [[nodiscard]] std::size_t freeInARow() const {
+    const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
+    const std::size_t free =
+        kBlocks - static_cast<std::size_t>(tail - head_.load(std::memory_order_seq_cst));
+    return std::min(free, kBlocks - static_cast<std::size_t>(tail % kBlocks));
+  }
+  [[nodiscard]] char* freeBytes() {
+    return bytes_[tail_.load(std::memory_order_relaxed) % kBlocks].data();
+  }
+  void publish(std::size_t blocks, std::size_t lastSize) {
+    const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i + 1 < blocks; ++i) {
+      sizes_[(tail + i) % kBlocks] = kBlockSize;
+    }
+    sizes_[(tail + blocks - 1) % kBlocks] = static_cast<std::uint16_t>(lastSize);
+    tail_.store(tail + blocks, std::memory_order_seq_cst);
+  }
+
+  // The emptying side: whether a block is full, the oldest one's bytes and
+  // size, and release(), which gives it back once used.
+  [[nodiscard]] bool empty() const {
+    return tail_.load(std::memory_order_seq_cst) == head_.load(std::memory_order_relaxed);
+  }
+  [[nodiscard]] const char* fullBytes() const {
+    return bytes_[head_.load(std::memory_order_relaxed) % kBlocks].data();
+  }
+  [[nodiscard]] std::size_t fullSize() const {
+    return sizes_[head_.load(std::memory_order_relaxed) % kBlocks];
+  }
+  void release() {
+    head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
+  }
+
+  // Either side: how many blocks are full.
+  [[nodiscard]] std::size_t full() const {
+    return static_cast<std::size_t>(tail_.load(std::memory_order_seq_cst) -
+                                    head_.load(std::memory_order_seq_cst));
+  }
 
  private:
-  int fd_;
+  std::array<std::array<char, kBlockSize>, kBlocks> bytes_{};
+  std::array<std::uint16_t, kBlocks> sizes_{};
+  // Each end on a cache line of its own, so the two threads do not take a
+  // line from each other with every block.
+  alignas(64) std::atomic<std::uint64_t> head_ = 0;  // blocks emptied so far
+  alignas(64) std::atomic<std::uint64_t> tail_ = 0;  // blocks filled so far
 };
+
+// Where an I/O thread sleeps until the run's thread has given it something
+// to do: a futex, woken once for a batch, not for every block.
+class ThreadSleep {
+ public:
+  // Sleeps unless `ready()` holds once the sleep is announced; a wake()
+  // after the announcement is never lost.
+  template <class Ready>
+  void sleepUnless(Ready ready) {
+    const std::uint32_t seen = generation_.load(std::memory_order_seq_cst);
+    asleep_.store(true, std::memory_order_seq_cst);
+    if (!ready()) {
+      generation_.wait(seen, std::memory_order_seq_cst);
+    }
+    asleep_.store(false, std::memory_order_seq_cst);
+  }
+  [[nodiscard]] bool asleep() const { return asleep_.load(std::memory_order_seq_cst); }
+  void wake() {
+    generation_.fetch_add(1, std::memory_order_seq_cst);
+    generation_.notify_one();
+  }
+
+ private:
+  std::atomic<std::uint32_t> generation_ = 0;
+  std::atomic<bool> asleep_ = false;
+};
+
+// Where the run's thread waits for an I/O thread: an eventfd it polls beside
+// the signal pipe, so a recorded signal ends the wait (SignalEnding).
+class RunWait {
+ public:
+  RunWait();
+  ~RunWait();
+  RunWait(const RunWait&) = delete;
+  RunWait& operator=(const RunWait&) = delete;
+
+  // Waits unless `ready()` holds once the wait is announced; throws
+  // SignalEnding for a recorded signal.
+  template <class Ready>
+  void waitUnless(Ready ready) {
+    waiting_.store(true, std::memory_order_seq_cst);
+    if (!ready()) {
+      block();
+    }
+    waiting_.store(false, std::memory_order_seq_cst);
+  }
+  [[nodiscard]] bool waiting() const { return waiting_.load(std::memory_order_seq_cst); }
+  void wake() const;
+
+ private:
+  void block();
+
+  int fd_;
+  std::atomic<bool> waiting_ = false;
+};
+
+// Ends a thread the caller has told to stop: it is woken from its sleep and
+// interrupted (a call into a pipe nobody serves would block for ever), again
+// every millisecond, until it says it has ended; then joined.
+void stopAndJoin(std::thread& thread, const std::atomic<bool>& ended, ThreadSleep& sleep) noexcept;
 
 }  // namespace platform
