@@ -12,12 +12,13 @@
 # goes in a fresh folder under DIR (default $TMPDIR, else /tmp) with its
 # answers from a file, and its floor follows in the same folder: dd writing
 # as many bytes as the catalog holds in 512-byte blocks (the work file's
-# writes), then dd copying the catalog in 512-byte blocks (reading the work
-# file back and writing the catalog). Runs and floors alternate, so that the
-# machine's noise falls on both alike, and each run is set against the floor
-# right after it: the report gives the median and the minimum of those
-# ratios. The folder's file system is synced before each timed step, so
-# that no step pays for the writeback of the one before.
+# writes), then dd copying that file in 512-byte blocks (reading the work
+# file back and writing the catalog), the one right after the other as a
+# run's two phases are. Runs and floors alternate, so that the machine's
+# noise falls on both alike, and each run is set against the floor right
+# after it: the report gives the median and the minimum of those ratios.
+# The folder's file system is synced before the run and before the floor,
+# so that neither pays for the writeback of the one before.
 #
 # CPU time is the run's user plus system time and peak memory its largest
 # resident set, both from GNU time (/usr/bin/time, Debian package `time`).
@@ -97,11 +98,15 @@ run_binary() {
     "$binary" <answers >out 2>&1)
 }
 
-floor_write() {
-  dd if=/dev/zero of="$current_dir/floor-write" bs=512 count="$1" iflag=count_bytes status=none
+# The floor of a run that writes BYTES: dd writing that many bytes in 512-byte
+# blocks (the work file), then dd copying that file in 512-byte blocks
+# (reading it back and writing the catalog), one after the other, as the
+# run's own steps follow each other: the copy pays for the writeback of the
+# write as the run's rewrite pays for that of its work file.
+floor() {
+  dd if=/dev/zero of="$current_dir/floor-write" bs=512 count="$1" iflag=count_bytes status=none &&
+    dd if="$current_dir/floor-write" of="$current_dir/floor-copy" bs=512 status=none
 }
-
-floor_copy() { dd if="$1" of="$current_dir/floor-copy" bs=512 status=none; }
 
 # measure NAME RECORDS BYTES_PER_RECORD TARGETED ANSWERS: the repetitions of
 # one run and its floor, then their summary. TARGETED says whether the
@@ -140,18 +145,17 @@ measure() {
     bytes=$(stat -c %s "$catalog")
     read -r user system rss <"$current_dir/time.txt"
 
-    # The floor; each of its files goes before the next step.
-    local write_seconds copy_seconds
-    step write_seconds floor_write "$bytes"
-    rm -f "$current_dir/floor-write"
-    step copy_seconds floor_copy "$catalog"
+    # The floor, in the same folder, once the run's files are gone.
+    local floor_seconds
+    rm -f "$current_dir"/*.ssc
+    step floor_seconds floor "$bytes"
     rm -rf "$current_dir"
     current_dir=
 
     local line
-    line=$(awk -v wall="$wall" -v w="$write_seconds" -v c="$copy_seconds" -v u="$user" \
+    line=$(awk -v wall="$wall" -v f="$floor_seconds" -v u="$user" \
       -v s="$system" -v rss="$rss" -v bytes="$bytes" 'BEGIN {
-        floor = w + c
+        floor = f
         # %.0f for the byte count: some awks print %d no higher than 2^31 - 1.
         printf "%.4f %.3f %.3f %.3f %.3f %.2f %.1f %.0f\n",
           wall / floor, wall, floor, u + s, u, s, rss / 1024, bytes }')

@@ -4,9 +4,11 @@
 
 #include <cassert>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/file_errors.h"
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -54,6 +56,15 @@ void BlockWriter::raiseFailure() const {
   // Before finish() the thread ends only by failing; a hand-over after the
   // end is a fault of the caller.
   assert(failure_);
+  // A write into a pipe nobody reads any more, or past the file size limit,
+  // also raises a signal at the thread that made it. That thread takes
+  // none, so the signal is raised again here, where the run would have met
+  // it had it written the block itself: unless it is ignored, it ends the
+  // run as that signal, as it always has.
+  if (failedWith_ == EPIPE || failedWith_ == EFBIG) {
+    ::raise(failedWith_ == EPIPE ? SIGPIPE : SIGXFSZ);
+    checkSignals();
+  }
   base::raise(failure_.value_or(base::ErrorCode::PathFileAccessError));
 }
 
@@ -67,6 +78,7 @@ std::optional<base::ErrorCode> BlockWriter::write(const char* bytes, std::size_t
       continue;
     }
     if (written < 0) {
+      failedWith_ = errno;
       return errorCodeFor(FileOperation::Write, errno);
     }
     if (static_cast<std::size_t>(written) < size) {

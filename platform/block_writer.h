@@ -64,6 +64,7 @@ class BlockWriter {
   std::atomic<bool> stopping_ = false;
   std::atomic<bool> done_ = false;          // the thread has ended
   std::optional<base::ErrorCode> failure_;  // set before done_
+  int failedWith_ = 0;                      // the errno of a refused write
   std::thread thread_;
 };
 

@@ -95,6 +95,33 @@ else
   skip_part "no writable /dev/full, so the disk-full cases through it did not run"
 fi
 
+# --- A file size limit -------------------------------------------------------------
+# Past the limit a write fails and raises SIGXFSZ at the thread that made it
+# (the run's own or the one writing a long file's blocks): the run ends as
+# that signal, 153, unless the signal is ignored, when the write's failure
+# is "Disk full". Either way both files are as before. The work file starts
+# empty, so its blocks meet the limit (200 KiB) whole: a block cut by the
+# limit would be a short write, "Disk full" at once.
+for ignored in no yes; do
+  fresh
+  lay none mysys.txt
+  lay ctrlz home.ssc
+  snapshot mysys.txt home.ssc
+  asteroid_answers home Sol 3000 >answers.txt
+  (
+    ulimit -f 200
+    [ $ignored = no ] || trap '' XFSZ
+    env -u COMSPEC setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>err.txt
+  )
+  STATUS=$?
+  if [ $ignored = no ]; then
+    expect_eq 153 "$STATUS" "status past the file size limit"
+  else
+    expect_report "Disk full"
+  fi
+  expect_as_before "past the file size limit (SIGXFSZ ignored: $ignored)"
+done
+
 # --- After the catalog is complete -----------------------------------------------
 # An interpreter that cannot be started, and one that deletes nothing: the
 # catalog stays complete and the work file stays with the whole system.
