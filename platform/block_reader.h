@@ -49,8 +49,8 @@ class BlockReader {
 
   int descriptor_;
   Ring ring_;
-  ThreadSleep sleep_;
-  RunWait runWait_;
+  alignas(64) ThreadSleep sleep_;
+  alignas(64) RunWait runWait_;
   std::atomic<bool> stopping_ = false;
   std::atomic<bool> ended_ = false;         // the end was read, or a read failed
   bool lent_ = false;                       // next() lent the oldest full block

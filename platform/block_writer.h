@@ -58,8 +58,8 @@ class BlockWriter {
 
   int descriptor_;
   Ring ring_;
-  ThreadSleep sleep_;
-  RunWait runWait_;
+  alignas(64) ThreadSleep sleep_;
+  alignas(64) RunWait runWait_;
   std::atomic<bool> finishing_ = false;
   std::atomic<bool> stopping_ = false;
   std::atomic<bool> done_ = false;          // the thread has ended

@@ -36,11 +36,16 @@ class BlockRing {
   // up to the ring's end (0 when every block is full); their bytes; and
   // publish(), which hands `blocks` of them over, all full but the last,
   // which holds `lastSize` bytes.
-  [[nodiscard]] std::size_t freeInARow() const {
+  [[nodiscard]] std::size_t freeInARow() {
     const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
-    const std::size_t free =
-        kBlocks - static_cast<std::size_t>(tail - head_.load(std::memory_order_seq_cst));
-    return std::min(free, kBlocks - static_cast<std::size_t>(tail % kBlocks));
+    const std::size_t toEnd = kBlocks - static_cast<std::size_t>(tail % kBlocks);
+    // The other end is looked at again only when what was last seen of it
+    // holds the filling back, so the two threads do not pass its cache line
+    // to and fro with every block.
+    if (kBlocks - static_cast<std::size_t>(tail - headSeen_) < toEnd) {
+      headSeen_ = head_.load(std::memory_order_seq_cst);
+    }
+    return std::min(kBlocks - static_cast<std::size_t>(tail - headSeen_), toEnd);
   }
   [[nodiscard]] char* freeBytes() {
     return bytes_[tail_.load(std::memory_order_relaxed) % kBlocks].data();
@@ -56,8 +61,12 @@ class BlockRing {
 
   // The emptying side: whether a block is full, the oldest one's bytes and
   // size, and release(), which gives it back once used.
-  [[nodiscard]] bool empty() const {
-    return tail_.load(std::memory_order_seq_cst) == head_.load(std::memory_order_relaxed);
+  [[nodiscard]] bool empty() {
+    const std::uint64_t head = head_.load(std::memory_order_relaxed);
+    if (tailSeen_ == head) {
+      tailSeen_ = tail_.load(std::memory_order_seq_cst);
+    }
+    return tailSeen_ == head;
   }
   [[nodiscard]] const char* fullBytes() const {
     return bytes_[head_.load(std::memory_order_relaxed) % kBlocks].data();
@@ -69,7 +78,7 @@ class BlockRing {
     head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
   }
 
-  // Either side: how many blocks are full.
+  // Either side: how many blocks are full, looking at both ends now.
   [[nodiscard]] std::size_t full() const {
     return static_cast<std::size_t>(tail_.load(std::memory_order_seq_cst) -
                                     head_.load(std::memory_order_seq_cst));
@@ -78,10 +87,12 @@ class BlockRing {
  private:
   std::array<std::array<char, kBlockSize>, kBlocks> bytes_{};
   std::array<std::uint16_t, kBlocks> sizes_{};
-  // Each end on a cache line of its own, so the two threads do not take a
-  // line from each other with every block.
+  // Each end on a cache line of its own, with what its side last saw of the
+  // other end beside it.
   alignas(64) std::atomic<std::uint64_t> head_ = 0;  // blocks emptied so far
+  std::uint64_t tailSeen_ = 0;                       // the emptying side's
   alignas(64) std::atomic<std::uint64_t> tail_ = 0;  // blocks filled so far
+  std::uint64_t headSeen_ = 0;                       // the filling side's
 };
 
 // Where an I/O thread sleeps until the run's thread has given it something
