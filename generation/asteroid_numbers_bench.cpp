@@ -16,6 +16,7 @@
 #include "generation/random_source.h"
 #include "generation/system_settings.h"
 #include "output/number_text.h"
+#include "output/number_text_bench.h"
 #include "output/record_sink.h"
 
 namespace generation {
@@ -62,15 +63,7 @@ const std::vector<float>& generatorValues() {
 }
 
 void formatStrOverGeneratorValues(benchmark::State& state) {
-  const std::vector<float>& values = generatorValues();
-  output::NumberBuffer buffer{};
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-    for (const float value : values) {
-      output::formatStr(value, buffer);
-      benchmark::DoNotOptimize(buffer);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+  output::formatStrOver(state, generatorValues());
 }
 BENCHMARK(formatStrOverGeneratorValues);
 

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 

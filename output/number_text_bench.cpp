@@ -4,6 +4,8 @@
 // the best case, and the gap between formatStr and the string forms is what
 // building a std::string costs. What a run sees, values that do not repeat,
 // is measured in generation/asteroid_numbers_bench.cpp.
+#include "output/number_text_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -34,15 +36,7 @@ std::vector<float> recordValues() {
 }
 
 void formatStrOverRecordValues(benchmark::State& state) {
-  const std::vector<float> values = recordValues();
-  output::NumberBuffer buffer{};
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-    for (const float value : values) {
-      output::formatStr(value, buffer);
-      benchmark::DoNotOptimize(buffer);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+  output::formatStrOver(state, recordValues());
 }
 BENCHMARK(formatStrOverRecordValues);
 

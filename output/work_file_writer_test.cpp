@@ -25,8 +25,8 @@ std::string header() {
 }
 
 std::string trailer() {
-  return std::string(kRuleLine) + "\r\n" + std::string(kCredit) + "\r\n" +
-         std::string(kRuleLine) + "\r\n";
+  return std::string(kRuleLine) + "\r\n" + std::string(kCredit) + "\r\n" + std::string(kRuleLine) +
+         "\r\n";
 }
 
 struct Writer {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the catalog tests: answers for each mode, a run with redirected
 # input and output, and the exact bytes a run with no records appends; long
 # runs in the background caught in a phase, the files a run finds, and a
@@ -93,6 +94,19 @@ wait_grown() {
   until (($(size_of "$2") > $3)); do
     running "$1" || return 1
     ((SECONDS < deadline)) || fail "$2 never grew past $3 bytes"
+    sleep 0.01
+  done
+}
+
+# await_run WHAT COMMAND...: until COMMAND holds while the run started by
+# start_run goes on; fails when the run ends first or 30 s pass. WHAT says
+# what is awaited.
+await_run() {
+  local what=$1 deadline=$((SECONDS + 30))
+  shift
+  until "$@"; do
+    running "$RUN_PID" || { end_run; fail "the run ended ($STATUS) before $what"; }
+    ((SECONDS < deadline)) || fail "the run never came to $what"
     sleep 0.01
   done
 }

@@ -52,12 +52,9 @@ in_catalog_write() {
   done
   return 1
 }
-deadline=$((SECONDS + 30))
-until in_catalog_write && sleep 0.2 && in_catalog_write; do
-  running "$RUN_PID" || { end_run; fail "the run ended ($STATUS) before its write to the FIFO blocked"; }
-  ((SECONDS < deadline)) || fail "the run never blocked on the FIFO"
-  sleep 0.05
-done
+# Still there 0.2 s later: the write blocks, it is not one passing by.
+blocked_in_catalog_write() { in_catalog_write && sleep 0.2 && in_catalog_write; }
+await_run "its write to the FIFO blocked" blocked_in_catalog_write
 signal_to_exit
 expect_eq 143 "$STATUS" "exit status after SIGTERM on a blocked write"
 expect_within_second "a write blocked on a FIFO"
@@ -89,12 +86,7 @@ for interpreter in ends-on-term ignores-term; do
   rm -rf slow && mkdir slow && cd slow || fail "no folder for the interpreter"
   cp ../old.txt home.ssc
   start_run ../answers.txt "COMSPEC=$WORK/$interpreter"
-  deadline=$((SECONDS + 30))
-  until [ -s interpreter.pid ]; do
-    running "$RUN_PID" || { end_run; fail "the run ended ($STATUS) before $interpreter started"; }
-    ((SECONDS < deadline)) || fail "$interpreter never started"
-    sleep 0.01
-  done
+  await_run "$interpreter started" test -s interpreter.pid
   signal_to_exit
   expect_eq 143 "$STATUS" "exit status after SIGTERM while $interpreter runs"
   expect_within_second "an interpreter that ${interpreter//-/ }"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared helpers for the terminal-level tests. Source it from a *_test.sh.
 #
 # Each test runs in its own temporary folder with its own tmux server, so

@@ -30,8 +30,12 @@ expect_menu
 send 4
 expect_eq 0 "$(wait_exit)" "status after option 4"
 expect_menu
-[ -z "$(ls "$WORK" | grep -v -e '^tmux.sock$' -e '^cmd$' -e '^run.sh$' -e '^status$')" ] ||
-  fail "option 4 left files: $(ls "$WORK")"
+for left in "$WORK"/*; do
+  case ${left##*/} in
+    tmux.sock | cmd | run.sh | status | '*') ;;
+    *) fail "option 4 left files: $(ls "$WORK")" ;;
+  esac
+done
 
 # The same keys before 2: the first of 1 to 4 decides, here mode 2, whose
 # first prompt follows on a cleared screen.
