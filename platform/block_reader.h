@@ -47,10 +47,10 @@ class BlockReader {
 
   void run();
 
+  Ring ring_;  // first: aligned to cache lines, it would leave a gap after a member before it
   int descriptor_;
-  Ring ring_;
-  alignas(64) ThreadSleep sleep_;
-  alignas(64) RunWait runWait_;
+  ThreadSleep sleep_;
+  RunWait runWait_;
   std::atomic<bool> stopping_ = false;
   std::atomic<bool> ended_ = false;         // the end was read, or a read failed
   bool lent_ = false;                       // next() lent the oldest full block

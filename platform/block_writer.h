@@ -56,10 +56,10 @@ class BlockWriter {
   std::optional<base::ErrorCode> write(const char* bytes, std::size_t size);
   [[noreturn]] void raiseFailure() const;
 
+  Ring ring_;  // first: aligned to cache lines, it would leave a gap after a member before it
   int descriptor_;
-  Ring ring_;
-  alignas(64) ThreadSleep sleep_;
-  alignas(64) RunWait runWait_;
+  ThreadSleep sleep_;
+  RunWait runWait_;
   std::atomic<bool> finishing_ = false;
   std::atomic<bool> stopping_ = false;
   std::atomic<bool> done_ = false;          // the thread has ended
