@@ -4,7 +4,7 @@
 # and peak memory.
 #
 #   bench/generation_throughput.sh [--dir DIR] [--repetitions N]
-#                                  [--counts N[,N...]] [BINARY]
+#                                  [--counts N[,N...]] [--terminal] [BINARY]
 #
 # BINARY defaults to build/vornhelm (cmake --workflow --preset default).
 # Measured: mode 2 with 1,000,000 and 10,000,000 asteroids (--counts), then
@@ -19,6 +19,11 @@
 # after it: the report gives the median and the minimum of those ratios.
 # The folder's file system is synced before the run and before the floor,
 # so that neither pays for the writeback of the one before.
+#
+# With --terminal each run's output goes to a pseudo-terminal (script(1),
+# TERM=xterm) as at a user's terminal: it draws its screens and, once
+# writing takes a second, the progress line; its answers still come from
+# the file. Set against a run without, this is what the progress line costs.
 #
 # CPU time is the run's user plus system time and peak memory its largest
 # resident set, both from GNU time (/usr/bin/time, Debian package `time`).
@@ -35,13 +40,15 @@ set -euo pipefail
 base_dir=${TMPDIR:-/tmp}
 repetitions=3
 counts=1000000,10000000
+terminal=false
 binary=
 while (($#)); do
   case $1 in
     --dir) base_dir=$2; shift ;;
     --repetitions) repetitions=$2; shift ;;
     --counts) counts=$2; shift ;;
-    -h | --help) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --terminal) terminal=true ;;
+    -h | --help) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
     *) binary=$1 ;;
   esac
@@ -94,8 +101,13 @@ step() {
 }
 
 run_binary() {
-  (cd "$current_dir" && env -u COMSPEC setsid -w /usr/bin/time -f '%U %S %M' -o time.txt \
-    "$binary" <answers >out 2>&1)
+  local timed=(/usr/bin/time -f '%U %S %M' -o time.txt "$binary")
+  if $terminal; then
+    (cd "$current_dir" && env -u COMSPEC TERM=xterm setsid -w \
+      script -qec "$(printf '%q ' "${timed[@]}") <answers" /dev/null >out 2>&1)
+  else
+    (cd "$current_dir" && env -u COMSPEC setsid -w "${timed[@]}" <answers >out 2>&1)
+  fi
 }
 
 # The floor of a run that writes BYTES: dd writing that many bytes in 512-byte
@@ -191,7 +203,7 @@ asteroids() {
   printf '2rocks\nVega\nRock\n%s\n1\n50\n2\n3.5\n0.3\n20' "$1"
 }
 
-echo "binary: $binary"
+echo "binary: $binary$($terminal && echo ', its output on a pseudo-terminal')"
 echo "folder: $base_dir ($(stat -f -c %T "$base_dir") file system, $(gigabytes "$(free_bytes "$base_dir")") GB free)"
 echo "machine: $(nproc) CPUs; $(uptime)"
 IFS=, read -r -a asteroid_counts <<<"$counts"
