@@ -151,6 +151,9 @@ int reportRunTimeError(platform::Console& console, const RunTimeError& error,
 int reportBreak(platform::Console& console, const std::function<void()>& closeEveryFile) {
   console.discardTypeAhead();
   emit(console, kBreakMark);
+  // Shown before the files are taken back: cutting back a long catalog or
+  // removing a long work file can take a while on a busy disk.
+  console.refresh();
   return finish(console, closeEveryFile, kExitBreak);
 }
 

@@ -119,7 +119,14 @@ TEST(ErrorReport, BreakFollowsTheTypedTextOnItsRow) {
   platform::ScriptedConsole fake;
   fake.console.write("Name of star system? Sol");
   fake.keys.type("z");
-  EXPECT_EQ(reportBreak(fake.console, [] {}), kExitBreak);
+  // Taking back a long run's files can take a while: the mark shows first.
+  std::string shownWhileClosing;
+  EXPECT_EQ(reportBreak(fake.console,
+                        [&fake, &shownWhileClosing] {
+                          shownWhileClosing = fake.display.shown.rowTrimmed(1);
+                        }),
+            kExitBreak);
+  EXPECT_EQ(shownWhileClosing, "Name of star system? Sol*Break*");
   const platform::Screen& screen = fake.console.screen();
   EXPECT_EQ(screen.rowTrimmed(1), "Name of star system? Sol*Break*");
   EXPECT_EQ(screen.rowTrimmed(2), "Hit any key to return to system");

@@ -42,7 +42,10 @@ class ScriptedKeys : public KeySource {
 
 class RecordingDisplay : public Display {
  public:
-  void refresh(const Screen& /*screen*/) override { ++refreshes; }
+  void refresh(const Screen& screen) override {
+    ++refreshes;
+    shown = screen;
+  }
   void bell() override { ++bells; }
   void setCursorShape(CursorShape s) override { shape = s; }
   void suspend(const Screen& /*screen*/) override { ++suspensions; }
@@ -54,6 +57,7 @@ class RecordingDisplay : public Display {
   void clearStatus() override { status.clear(); }
 
   int refreshes = 0;
+  Screen shown;  // as the last refresh showed it
   int bells = 0;
   int suspensions = 0;
   int resumptions = 0;
