@@ -12,6 +12,7 @@ using std::chrono::nanoseconds;
 
 // How often the keys and the line are looked at, and how long writing goes
 // on before the line shows.
+constexpr milliseconds kKeyInterval{20};
 constexpr milliseconds kLookInterval{100};
 constexpr milliseconds kQuietStart{1000};
 // The line never reaches the last column, so it cannot wrap.
@@ -89,7 +90,12 @@ WritingMonitor::WritingMonitor(platform::Console& console, platform::Clock& cloc
       plan_(std::move(plan)),
       start_(clock.monotonic()),
       partStart_(start_),
-      lastLook_(start_) {}
+      lastLook_(start_),
+      lastKeyLook_(start_) {
+  if (console_.inputIsConsole() && console_.breakDescriptor() >= 0) {
+    keysWatch_.emplace(console_.breakDescriptor(), [this] { breakIfTyped(); });
+  }
+}
 
 WritingMonitor::~WritingMonitor() {
   if (shown_) {
@@ -112,6 +118,17 @@ void WritingMonitor::blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) 
   }
 }
 
+void WritingMonitor::breakIfTyped() {
+  if (!console_.breakTyped()) {
+    return;
+  }
+  if (shown_) {
+    console_.clearStatus();
+    shown_ = false;
+  }
+  throw BreakRequest();
+}
+
 int WritingMonitor::part() const {
   if (bytesTotal_ > 0) {
     return 2;
@@ -125,17 +142,14 @@ void WritingMonitor::look() {
     lastPart_ = current;
     partStart_ = now;
   }
+  if (now - lastKeyLook_ >= kKeyInterval && console_.inputIsConsole()) {
+    lastKeyLook_ = now;
+    breakIfTyped();
+  }
   if (now - lastLook_ < kLookInterval) {
     return;
   }
   lastLook_ = now;
-  if (console_.inputIsConsole() && console_.breakTyped()) {
-    if (shown_) {
-      console_.clearStatus();
-      shown_ = false;
-    }
-    throw BreakRequest();
-  }
   if (now - start_ >= kQuietStart) {
     console_.showStatus(progressLine(plan_, written_, bytesRead_, bytesTotal_, now - partStart_));
     shown_ = true;

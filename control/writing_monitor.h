@@ -5,17 +5,20 @@
 //   Writing sol.ssc: 1,234,567 of 3,000,000 asteroids, 41%, 0:07 left
 // The line is outside the screen model and goes when the monitor does, so
 // the screen ends as that of a short run. The clock is read only every so
-// many calls and the keys and the line are looked at ten times a second at
-// most, so a record costs what it did.
+// many calls, the keys are looked at fifty times a second at most and the
+// line ten times, so a record costs what it did; while the run waits for a
+// slow disk, a key typed wakes the wait and is looked at there.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "output/writing_watch.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/io_thread.h"
 
 namespace control {
 
@@ -49,6 +52,8 @@ class WritingMonitor final : public output::WritingWatch {
   static constexpr unsigned kCallsPerClockRead = 64;
 
   void look();
+  // Throws BreakRequest, the line taken away, when Ctrl+C was typed.
+  void breakIfTyped();
   // The part of the writing under way: the planets, the asteroids, the
   // rewrite. Its start is what the estimate runs from.
   [[nodiscard]] int part() const;
@@ -63,8 +68,10 @@ class WritingMonitor final : public output::WritingWatch {
   std::chrono::nanoseconds start_;
   std::chrono::nanoseconds partStart_;
   std::chrono::nanoseconds lastLook_;
+  std::chrono::nanoseconds lastKeyLook_;
   int lastPart_ = 0;
   bool shown_ = false;
+  std::optional<platform::WaitWatch> keysWatch_;  // at a terminal only
 };
 
 }  // namespace control

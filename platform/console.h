@@ -30,6 +30,9 @@ class KeySource {
   // when Ctrl+C is among them; every other key is passed over. Redirected
   // input is never looked at: its bytes are answers, not keys.
   virtual bool breakTyped() = 0;
+  // What breakTyped() reads, for a wait to watch: -1 when it reads nothing
+  // that can be waited on.
+  [[nodiscard]] virtual int breakDescriptor() const { return -1; }
 };
 
 enum class CursorShape : std::uint8_t { Hidden, Underline, HalfBlock };
@@ -87,6 +90,7 @@ class Console {
   void discardTypeAhead() { keys_.discardTypeAhead(); }
   void pause(std::chrono::milliseconds duration) { keys_.pause(duration); }
   [[nodiscard]] bool breakTyped() { return keys_.breakTyped(); }
+  [[nodiscard]] int breakDescriptor() const { return keys_.breakDescriptor(); }
 
   void bell() { display_.bell(); }
   void setCursorShape(CursorShape shape) { display_.setCursorShape(shape); }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <utility>
 
 #include "platform/signals.h"
 #include "platform/wake_pipe.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr int kInterruptSignal = SIGURG;
 
 void interrupted(int /*signal*/) {}
+
+// What the living WaitWatch watches; only the run's thread touches them.
+int watchedDescriptor = -1;
+std::function<void()> watchCheck;
 
 void installInterruptHandler() {
   static std::once_flag installed;
@@ -84,7 +89,9 @@ void RunWait::wake() const {
 }
 
 void RunWait::block() {
-  std::array<pollfd, 2> ready = {{{fd_, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}}};
+  // poll(2) passes over a negative descriptor: no watch, no entry.
+  std::array<pollfd, 3> ready = {
+      {{fd_, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}, {watchedDescriptor, POLLIN, 0}}};
   // Without an eventfd (none could be made) the wait looks again every
   // millisecond rather than hang.
   const int timeout = fd_ >= 0 ? -1 : 1;
@@ -94,6 +101,23 @@ void RunWait::block() {
   std::uint64_t wakes = 0;
   [[maybe_unused]] const auto drained = ::read(fd_, &wakes, sizeof wakes);
   checkSignals();
+  const short watched = ready[2].revents;
+  if ((watched & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    watchedDescriptor = -1;  // it would wake every wait from now on
+  }
+  if ((watched & POLLIN) != 0) {
+    watchCheck();
+  }
+}
+
+WaitWatch::WaitWatch(int descriptor, std::function<void()> check) {
+  watchedDescriptor = descriptor;
+  watchCheck = std::move(check);
+}
+
+WaitWatch::~WaitWatch() {
+  watchedDescriptor = -1;
+  watchCheck = nullptr;
 }
 
 }  // namespace platform

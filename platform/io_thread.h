@@ -135,19 +135,41 @@ class RunWait {
   template <class Ready>
   void waitUnless(Ready ready) {
     waiting_.store(true, std::memory_order_seq_cst);
+    // A throw from the wait (a signal, the watch's check) ends the wait too.
+    const WaitEnd end{waiting_};
     if (!ready()) {
       block();
     }
-    waiting_.store(false, std::memory_order_seq_cst);
   }
   [[nodiscard]] bool waiting() const { return waiting_.load(std::memory_order_seq_cst); }
   void wake() const;
 
  private:
+  struct WaitEnd {
+    explicit WaitEnd(std::atomic<bool>& flag) : waiting(flag) {}
+    WaitEnd(const WaitEnd&) = delete;
+    WaitEnd& operator=(const WaitEnd&) = delete;
+    ~WaitEnd() { waiting.store(false, std::memory_order_seq_cst); }
+    std::atomic<bool>& waiting;
+  };
+
   void block();
 
   int fd_;
   std::atomic<bool> waiting_ = false;
+};
+
+// While one lives, a wait of the run's thread (RunWait) also wakes when
+// `descriptor` can be read, and calls `check`, which may throw to end the
+// run: so a key typed at the terminal is seen at once even while the run
+// waits for a slow disk. A descriptor that hangs up is watched no more; the
+// next wait for a key finds the hang-up. One at a time, on the run's thread.
+class WaitWatch {
+ public:
+  WaitWatch(int descriptor, std::function<void()> check);
+  ~WaitWatch();
+  WaitWatch(const WaitWatch&) = delete;
+  WaitWatch& operator=(const WaitWatch&) = delete;
 };
 
 // Ends a thread the caller has told to stop: it is woken from its sleep and

@@ -28,6 +28,7 @@ class TerminalKeys : public KeySource {
   void discardTypeAhead() override;
   void pause(std::chrono::milliseconds duration) override { pauseUnlessSignalled(duration); }
   bool breakTyped() override;
+  [[nodiscard]] int breakDescriptor() const override { return ended_ ? -1 : fd_; }
 
  private:
   Key next(bool noneAfterResize);
