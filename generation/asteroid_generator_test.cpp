@@ -8,6 +8,7 @@
 
 #include "generation/memory_sink_test_support.h"
 #include "generation/planet_generator.h"
+#include "generation/worked_asteroid_test_support.h"
 
 namespace generation {
 namespace {
@@ -16,20 +17,6 @@ namespace {
 constexpr std::uint32_t kSeededAtNoon = 0x58E400;
 constexpr int kAsteroidDraws = 11;
 constexpr std::size_t kAsteroidLines = 27;
-
-SystemSettings workedExample() {
-  SystemSettings settings;
-  settings.starName = "Vega";
-  settings.asteroidPrefix = "Rock";
-  settings.asteroidCount = 1;
-  settings.asteroidMinSize = 1;
-  settings.asteroidMaxSize = 50;
-  settings.asteroidMinDistance = 2;
-  settings.asteroidMaxDistance = 3.5F;
-  settings.asteroidMaxEccentricity = 0.3F;
-  settings.asteroidMaxInclination = 20;
-  return settings;
-}
 
 struct AsteroidRun {
   MemorySink sink;
@@ -44,7 +31,7 @@ AsteroidRun runAsteroids(const SystemSettings& settings) {
 }
 
 TEST(AsteroidGenerator, WorkedExample) {
-  const AsteroidRun run = runAsteroids(workedExample());
+  const AsteroidRun run = runAsteroids(workedAsteroidSettings());
 
   const std::vector<std::string> expected = {
       "############",
@@ -113,7 +100,7 @@ TEST(AsteroidGenerator, DrawsThreeToElevenAreTakenAtTheirLines) {
   RandomSource random;
   random.setState(kSeededAtNoon);
   DrawCountingSink sink(random);
-  generateAsteroids(workedExample(), random, sink);
+  generateAsteroids(workedAsteroidSettings(), random, sink);
 
   // Lines 1 to 27: draws 1 and 2 before the record, then one at lines 13,
   // 17 to 22, 24 and 26.
@@ -128,14 +115,14 @@ TEST(AsteroidGenerator, CountsBelowOneWriteNothingAndFractionsAreCutDown) {
     int asteroids;
   };
   for (const Case c : {Case{0, 0}, Case{-2, 0}, Case{0.5F, 0}, Case{2.5F, 2}}) {
-    SystemSettings settings = workedExample();
+    SystemSettings settings = workedAsteroidSettings();
     settings.asteroidCount = c.count;
     const AsteroidRun run = runAsteroids(settings);
     EXPECT_EQ(run.sink.lines.size(), c.asteroids * kAsteroidLines) << "count " << c.count;
     EXPECT_EQ(run.random.state(), stateAfter(kSeededAtNoon, c.asteroids * kAsteroidDraws))
         << "count " << c.count;
   }
-  SystemSettings settings = workedExample();
+  SystemSettings settings = workedAsteroidSettings();
   settings.asteroidCount = 2.5F;
   const AsteroidRun run = runAsteroids(settings);
   EXPECT_EQ(run.sink.lines[kAsteroidLines + 4], "\"Rock 2\",\"Vega\"");
@@ -144,7 +131,7 @@ TEST(AsteroidGenerator, CountsBelowOneWriteNothingAndFractionsAreCutDown) {
 // Reversed ranges are used as given: the values lie between the two settings,
 // the minimum setting reached when r = 0.
 TEST(AsteroidGenerator, ReversedAndZeroRangesAreUsedAsGiven) {
-  SystemSettings settings = workedExample();
+  SystemSettings settings = workedAsteroidSettings();
   settings.asteroidCount = 200;
   settings.asteroidMinDistance = 3.5F;
   settings.asteroidMaxDistance = 2;
@@ -173,7 +160,7 @@ TEST(AsteroidGenerator, ReversedAndZeroRangesAreUsedAsGiven) {
 // In the first mode the asteroids take up the sequence where the last moon
 // left it: the worked example's planet and its two moons take 15 + 2 × 13.
 TEST(AsteroidGenerator, AfterPlanetsContinueTheirSequence) {
-  SystemSettings settings = workedExample();
+  SystemSettings settings = workedAsteroidSettings();
   settings.planetPrefix = "Planet";
   settings.planetCount = 1;
   settings.planetMinSize = 1000;

@@ -15,6 +15,7 @@
 #include "generation/asteroid_generator.h"
 #include "generation/random_source.h"
 #include "generation/system_settings.h"
+#include "generation/worked_asteroid_test_support.h"
 #include "output/number_text.h"
 #include "output/number_text_bench.h"
 #include "output/record_sink.h"
@@ -42,16 +43,7 @@ class NumberCapture : public output::RecordSink {
 // The answers of the asteroid run that bench/generation_throughput.sh times.
 const std::vector<float>& generatorValues() {
   static const std::vector<float> values = [] {
-    SystemSettings settings;
-    settings.starName = "Vega";
-    settings.asteroidPrefix = "Rock";
-    settings.asteroidCount = kAsteroids;
-    settings.asteroidMinSize = 1;
-    settings.asteroidMaxSize = 50;
-    settings.asteroidMinDistance = 2;
-    settings.asteroidMaxDistance = 3.5F;
-    settings.asteroidMaxEccentricity = 0.3F;
-    settings.asteroidMaxInclination = 20;
+    const SystemSettings settings = workedAsteroidSettings(kAsteroids);
     RandomSource random;
     random.setState(kSeed);
     NumberCapture capture;

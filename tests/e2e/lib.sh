@@ -85,10 +85,29 @@ end_background() {
   done
 }
 
+# end_hung_up SESSION...: once the server is gone, a program that was still
+# in one of those sessions gets two seconds to end on the hang-up, and is
+# then killed: nothing a test started may outlive it, and a leak check at
+# exit that deadlocked with the hang-up would spin for ever.
+end_hung_up() {
+  local sid deadline=$((SECONDS + 2))
+  for sid in "$@"; do
+    while pgrep -s "$sid" -x vornhelm >/dev/null && ((SECONDS < deadline)); do
+      sleep 0.05
+    done
+    pkill -KILL -s "$sid" -x vornhelm 2>/dev/null
+  done
+  return 0
+}
+
 cleanup() {
   end_background
   end_programs
+  local sessions
+  sessions=$(tmux -S "$TMUX_SOCKET" list-panes -a -F '#{pane_pid}' 2>/dev/null) || sessions=
   tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true
+  # shellcheck disable=SC2086 # one session id a word
+  end_hung_up $sessions
   rm -rf "$WORK"
 }
 trap cleanup EXIT
