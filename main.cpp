@@ -9,11 +9,11 @@
 #include "control/run_report.h"
 #include "control/run_sequence.h"
 #include "generation/seed_source.h"
-#include "platform/clock.h"
-#include "platform/command_interpreter.h"
-#include "platform/session.h"
-#include "platform/signals.h"
-#include "platform/standard_streams.h"
+#include "platform/process/clock.h"
+#include "platform/process/command_interpreter.h"
+#include "platform/signals/signals.h"
+#include "platform/terminal/session.h"
+#include "platform/terminal/standard_streams.h"
 
 int main(int argc, char** argv) {
   platform::ensureStandardDescriptors();

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "control/exit_status.h"
-#include "platform/signals.h"
+#include "platform/signals/signals.h"
 
 namespace control {
 

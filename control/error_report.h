@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/error_code.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 namespace control {
 

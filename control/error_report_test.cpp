@@ -6,7 +6,7 @@
 
 #include "base/raised_error_test_support.h"
 #include "control/exit_status.h"
-#include "platform/scripted_console_test_support.h"
+#include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
 

@@ -4,7 +4,7 @@
 // switch, so the two can be held against each other.
 #pragma once
 
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 
 namespace control {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/keys.h"
+#include "platform/screen/console.h"
+#include "platform/screen/keys.h"
 
 namespace control {
 

@@ -10,7 +10,7 @@
 #include "base/raised_error_test_support.h"
 #include "control/break_request.h"
 #include "control/insert_mode_keys_test_support.h"
-#include "platform/scripted_console_test_support.h"
+#include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
 

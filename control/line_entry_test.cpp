@@ -10,8 +10,8 @@
 #include "base/error_code.h"
 #include "base/raised_error_test_support.h"
 #include "control/break_request.h"
-#include "platform/keys.h"
-#include "platform/scripted_console_test_support.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
 

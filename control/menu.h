@@ -1,7 +1,7 @@
 // The four-line menu and the key poll that picks an option.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 namespace control {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scripted_console_test_support.h"
+#include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "control/run_mode.h"
 #include "generation/system_settings.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 namespace control {
 

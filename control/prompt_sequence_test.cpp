@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scripted_console_test_support.h"
+#include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
 

@@ -10,7 +10,7 @@
 #include "generation/count_loop.h"
 #include "generation/planet_generator.h"
 #include "output/catalog_rewrite.h"
-#include "platform/signals.h"
+#include "platform/signals/signals.h"
 
 namespace control {
 

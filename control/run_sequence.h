@@ -12,11 +12,11 @@
 #include "generation/seed_source.h"
 #include "generation/system_settings.h"
 #include "output/work_file_writer.h"
-#include "platform/channels.h"
-#include "platform/clock.h"
-#include "platform/command_interpreter.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
+#include "platform/files/channels.h"
+#include "platform/process/clock.h"
+#include "platform/process/command_interpreter.h"
+#include "platform/screen/console.h"
+#include "platform/screen/cp437.h"
 
 namespace control {
 

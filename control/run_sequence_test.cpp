@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "control/exit_status.h"
-#include "platform/fake_clock_test_support.h"
-#include "platform/recording_interpreter_test_support.h"
-#include "platform/redirected_file_test_support.h"
-#include "platform/scripted_console_test_support.h"
-#include "platform/temporary_folder_test_support.h"
+#include "platform/files/temporary_folder_test_support.h"
+#include "platform/process/fake_clock_test_support.h"
+#include "platform/process/recording_interpreter_test_support.h"
+#include "platform/screen/scripted_console_test_support.h"
+#include "platform/terminal/redirected_file_test_support.h"
 
 namespace control {
 namespace {

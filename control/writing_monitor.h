@@ -16,9 +16,9 @@
 #include <string>
 
 #include "output/writing_watch.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/io_thread.h"
+#include "platform/files/wait_watch.h"
+#include "platform/process/clock.h"
+#include "platform/screen/console.h"
 
 namespace control {
 

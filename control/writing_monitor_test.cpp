@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "control/break_request.h"
-#include "platform/fake_clock_test_support.h"
-#include "platform/scripted_console_test_support.h"
+#include "platform/process/fake_clock_test_support.h"
+#include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
 namespace {

@@ -14,7 +14,7 @@
 #include "output/catalog_escape.h"
 #include "output/catalog_rewrite.h"
 #include "output/catalog_rewrite_reference_test_support.h"
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "fuzz/fuzz_folder.h"
 #include "output/catalog_rewrite.h"
 #include "output/work_file_writer.h"
-#include "platform/channels.h"
-#include "platform/cp437.h"
+#include "platform/files/channels.h"
+#include "platform/screen/cp437.h"
 
 namespace {
 

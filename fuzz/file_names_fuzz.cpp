@@ -15,7 +15,7 @@
 
 #include "base/error_code.h"
 #include "fuzz/fuzz_folder.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 namespace {
 

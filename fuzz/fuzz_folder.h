@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/temporary_folder_test_support.h"
+#include "platform/files/temporary_folder_test_support.h"
 
 namespace fuzzing {
 

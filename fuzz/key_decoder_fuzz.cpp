@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_decoder.h"
-#include "platform/xterm_keys_test_support.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/xterm_keys_test_support.h"
 
 namespace {
 

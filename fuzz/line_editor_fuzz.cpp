@@ -14,7 +14,7 @@
 
 #include "control/insert_mode_keys_test_support.h"
 #include "control/line_editor.h"
-#include "platform/scripted_console_test_support.h"
+#include "platform/screen/scripted_console_test_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "base/text_bytes.h"
 #include "fuzz/fuzz_folder.h"
-#include "platform/channels.h"
+#include "platform/files/channels.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/redirected_keys.h"
+#include "platform/terminal/redirected_keys.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 
 namespace generation {
 

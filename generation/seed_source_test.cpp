@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_clock_test_support.h"
+#include "platform/process/fake_clock_test_support.h"
 
 namespace generation {
 namespace {

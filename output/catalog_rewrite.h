@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "output/work_file_writer.h"
-#include "platform/channels.h"
-#include "platform/command_interpreter.h"
+#include "platform/files/channels.h"
+#include "platform/process/command_interpreter.h"
 
 namespace output {
 

@@ -16,9 +16,9 @@
 
 #include "output/catalog_rewrite.h"
 #include "output/work_file_writer.h"
-#include "platform/channels.h"
-#include "platform/command_interpreter.h"
-#include "platform/cp437.h"
+#include "platform/files/channels.h"
+#include "platform/process/command_interpreter.h"
+#include "platform/screen/cp437.h"
 
 namespace output {
 namespace {

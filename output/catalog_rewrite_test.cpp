@@ -12,8 +12,8 @@
 #include "base/raised_error_test_support.h"
 #include "base/text_bytes.h"
 #include "output/catalog_rewrite_reference_test_support.h"
-#include "platform/recording_interpreter_test_support.h"
-#include "platform/temporary_folder_test_support.h"
+#include "platform/files/temporary_folder_test_support.h"
+#include "platform/process/recording_interpreter_test_support.h"
 
 namespace output {
 namespace {

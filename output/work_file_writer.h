@@ -12,7 +12,7 @@
 #include "output/catalog_escape.h"
 #include "output/record_sink.h"
 #include "output/writing_watch.h"
-#include "platform/channels.h"
+#include "platform/files/channels.h"
 
 namespace output {
 

@@ -10,8 +10,8 @@
 
 #include "output/number_text.h"
 #include "output/work_file_writer.h"
-#include "platform/channels.h"
-#include "platform/cp437.h"
+#include "platform/files/channels.h"
+#include "platform/screen/cp437.h"
 
 namespace output {
 namespace {

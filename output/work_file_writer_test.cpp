@@ -7,8 +7,8 @@
 
 #include "output/catalog_escape.h"
 #include "output/catalog_rewrite.h"
-#include "platform/cp437.h"
-#include "platform/temporary_folder_test_support.h"
+#include "platform/files/temporary_folder_test_support.h"
+#include "platform/screen/cp437.h"
 
 namespace output {
 namespace {

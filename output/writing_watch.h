@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "output/record_sink.h"
-#include "platform/channels.h"
+#include "platform/files/channels.h"
 
 namespace output {
 

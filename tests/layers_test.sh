@@ -1,53 +1,134 @@
 #!/usr/bin/env bash
-# The floors of the house, from the top: main, control, generation, output,
-# platform, base. A file of a source folder includes headers of its own
-# folder and of the folders below it, never of one above; main.cpp may
-# include every folder. And the core library holds no test or benchmark code.
+# The floors of the house, from the top: main.cpp, control, generation,
+# output, then the host's floors (terminal, process, files, signals, screen),
+# then base. Three rules, each checked on every source folder:
+#  - a file includes headers of its own floor and of the floors below it,
+#    never of one above;
+#  - a file that is not a test reaches into a host floor other than its own
+#    only through that floor's face, the few headers listed below; tests and
+#    their helpers may look behind a face, as they test what is there;
+#  - no header outside the host floors includes a system header (an include
+#    of <name.h>), and the screen floor includes none at all: that is the
+#    screen model the tests drive without a terminal.
+# And the core library holds no test or benchmark code.
 #   tests/layers_test.sh [CORE_LIBRARY]
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-layers=(control generation output platform base)
+floors=(control generation output
+  platform/terminal platform/process platform/files platform/signals platform/screen
+  base)
+host_floors=(platform/terminal platform/process platform/files platform/signals platform/screen)
 
+# What each host floor shows the floors above it.
+declare -A face=(
+  [platform/terminal]="session.h standard_streams.h"
+  [platform/process]="clock.h command_interpreter.h"
+  [platform/files]="channels.h file_names.h wait_watch.h"
+  [platform/signals]="signals.h resize_signal.h"
+  [platform/screen]="console.h cp437.h keys.h"
+)
+
+# rank FLOOR: its place from the top (1 for control); empty for none.
 rank() {
   local i
-  for i in "${!layers[@]}"; do
-    [ "${layers[$i]}" = "$1" ] && { echo $((i + 1)); return; }
+  for i in "${!floors[@]}"; do
+    [ "${floors[$i]}" = "$1" ] && { echo $((i + 1)); return; }
   done
   echo ""
 }
 
-# upward_includes TREE: prints "file: folder" for every upward include.
-upward_includes() {
-  local tree=$1 folder file own included
-  for folder in "${layers[@]}"; do
-    own=$(rank "$folder")
-    for file in "$tree/$folder"/*.h "$tree/$folder"/*.cpp; do
-      [ -e "$file" ] || continue
-      for included in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_]*\)\/.*/\1/p' "$file"); do
-        local theirs
-        theirs=$(rank "$included")
-        if [ -n "$theirs" ] && ((theirs < own)); then
-          echo "${file#"$tree"/}: includes $included/"
-        fi
-      done
-    done
+# floor_of PATH: the floor an included path ("platform/files/channels.h")
+# lies in, or nothing.
+floor_of() {
+  local floor
+  for floor in "${floors[@]}"; do
+    case $1 in "$floor"/*) echo "$floor"; return ;; esac
   done
 }
 
-# The check itself must see a planted upward include.
+is_test_code() {
+  case $1 in *_test.cpp | *_test_support.h | *_test_support.cpp | *_bench.cpp | *_bench.h) return 0 ;; esac
+  return 1
+}
+
+is_host_floor() {
+  local floor
+  for floor in "${host_floors[@]}"; do
+    [ "$floor" = "$1" ] && return 0
+  done
+  return 1
+}
+
+# check_file TREE FILE OWN_FLOOR: prints a line for every rule FILE breaks.
+# OWN_FLOOR is empty for main.cpp, which stands above every floor.
+check_file() {
+  local tree=$1 file=$2 own=$3 name=${2#"$1"/} included theirs header
+  local own_rank=0
+  [ -z "$own" ] || own_rank=$(rank "$own")
+  while read -r included; do
+    theirs=$(floor_of "$included")
+    [ -n "$theirs" ] || continue
+    if (($(rank "$theirs") < own_rank)); then
+      echo "$name: includes $included, a floor above its own"
+      continue
+    fi
+    if [ "$theirs" != "$own" ] && is_host_floor "$theirs" && ! is_test_code "$file"; then
+      header=${included#"$theirs"/}
+      case " ${face[$theirs]} " in
+        *" $header "*) ;;
+        *) echo "$name: includes $included, behind the face of $theirs/ (${face[$theirs]})" ;;
+      esac
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+
+  is_test_code "$file" && return
+  local system_headers=""
+  if [ "$own" = platform/screen ]; then
+    system_headers=$(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<[^>]*\.h>' "$file")
+  elif [ -n "$own" ] && ! is_host_floor "$own" && [[ $file == *.h ]]; then
+    system_headers=$(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<[^>]*\.h>' "$file")
+  fi
+  [ -z "$system_headers" ] || echo "$name: includes a system header: $(echo $system_headers)"
+}
+
+# broken_rules TREE: every rule broken in the tree, one line each.
+broken_rules() {
+  local tree=$1 floor file
+  for floor in "${floors[@]}"; do
+    for file in "$tree/$floor"/*.h "$tree/$floor"/*.cpp; do
+      [ -e "$file" ] && check_file "$tree" "$file" "$floor"
+    done
+  done
+  [ -e "$tree/main.cpp" ] && check_file "$tree" "$tree/main.cpp" ""
+}
+
+# The check itself must see each kind of planted fault, and nothing else.
 planted=$(mktemp -d)
 trap 'rm -rf "$planted"' EXIT
-mkdir -p "$planted/platform" "$planted/control"
-printf '#include "control/menu.h"\n#include "base/error_code.h"\n' >"$planted/platform/x.cpp"
-printf '#include "platform/console.h"\n' >"$planted/control/y.h"
-[ "$(upward_includes "$planted")" = "platform/x.cpp: includes control/" ] || {
-  echo "FAIL: the check does not see an upward include: $(upward_includes "$planted")"
+mkdir -p "$planted/platform/files" "$planted/platform/screen" "$planted/control" "$planted/output"
+printf '#include "control/menu.h"\n#include "base/error_code.h"\n' >"$planted/platform/files/up.cpp"
+printf '#include "platform/files/held_files.h"\n#include "platform/files/channels.h"\n' \
+  >"$planted/output/behind.cpp"
+printf '#include "platform/files/held_files.h"\n' >"$planted/output/behind_test.cpp"
+printf '#include <unistd.h>\n#include <string>\n' >"$planted/control/system.h"
+printf '#include <unistd.h>\n' >"$planted/control/system.cpp"
+printf '#include <termios.h>\n' >"$planted/platform/screen/model.cpp"
+printf '#include "platform/files/held_files.h"\n' >"$planted/main.cpp"
+expected="control/system.h: includes a system header: #include <unistd.h>
+output/behind.cpp: includes platform/files/held_files.h, behind the face of platform/files/ (${face[platform/files]})
+platform/files/up.cpp: includes control/menu.h, a floor above its own
+platform/screen/model.cpp: includes a system header: #include <termios.h>
+main.cpp: includes platform/files/held_files.h, behind the face of platform/files/ (${face[platform/files]})"
+seen=$(broken_rules "$planted")
+[ "$seen" = "$expected" ] || {
+  echo "FAIL: the check does not see the planted faults as it should; it saw:"
+  echo "$seen"
   exit 1
 }
 
-found=$(upward_includes "$root")
+found=$(broken_rules "$root")
 if [ -n "$found" ]; then
-  echo "FAIL: includes that run up a floor (order: main ${layers[*]}):"
+  echo "FAIL: the floors' rules are broken (floors from the top: main.cpp ${floors[*]}):"
   echo "$found"
   exit 1
 fi

@@ -1,0 +1,71 @@
+// Writes the blocks of one file on a thread of its own, so a run goes on
+// making its next block while the system takes the last one. Every block is
+// handed to the system in one write(2) of its own, in the order given, so the
+// file sees exactly the writes the channel would have made itself.
+//
+// A write that fails (a full disk, a refused write) stops the thread: no
+// further byte goes to the file, and the failure surfaces, as the code the
+// channel raises for it, at the next hand-over or at finish(). The thread
+// takes no signal; the run's own thread does, and a hand-over that waits for
+// room ends as soon as a signal is recorded (SignalEnding).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <thread>
+
+#include "base/error_code.h"
+#include "platform/files/io_thread.h"
+
+namespace platform {
+
+class BlockWriter {
+ public:
+  static constexpr std::size_t kBlockSize = 512;
+
+  // Starts the thread; throws std::system_error when none can be started.
+  explicit BlockWriter(int descriptor);
+  // abandon()
+  ~BlockWriter();
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Queues a block of 1 to 512 bytes, waiting while the queue is full.
+  // Raises the code of a write that failed before.
+  void push(const char* bytes, std::size_t size);
+  // Waits until every queued block is written and the thread has ended;
+  // raises the code of a write that failed.
+  void finish();
+  // Stops at once: the blocks not yet written are dropped, a write that
+  // blocks (a pipe nobody reads) is interrupted, and the thread is gone
+  // when this returns.
+  void abandon() noexcept;
+
+ private:
+  // 256 KiB in flight at most. The thread is woken once a batch is queued,
+  // and the run's thread once a batch is free again, so neither wakes for
+  // every block.
+  static constexpr std::size_t kBlocks = 512;
+  static constexpr std::size_t kBatch = 128;
+  using Ring = BlockRing<kBlocks>;
+
+  void run();
+  // One block to the system; the failure's code if the system refused it
+  // or stored less.
+  std::optional<base::ErrorCode> write(const char* bytes, std::size_t size);
+  [[noreturn]] void raiseFailure() const;
+
+  Ring ring_;  // first: aligned to cache lines, it would leave a gap after a member before it
+  int descriptor_;
+  ThreadSleep sleep_;
+  RunWait runWait_;
+  std::atomic<bool> finishing_ = false;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<bool> done_ = false;          // the thread has ended
+  std::optional<base::ErrorCode> failure_;  // set before done_
+  int failedWith_ = 0;                      // the errno of a refused write
+  std::thread thread_;
+};
+
+}  // namespace platform

@@ -1,0 +1,373 @@
+#include "platform/files/channels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/error_code.h"
+#include "base/raised_error_test_support.h"
+#include "base/skip_test_support.h"
+#include "platform/files/temporary_folder_test_support.h"
+
+namespace platform {
+namespace {
+
+using base::ErrorCode;
+using namespace std::string_literals;
+
+std::vector<std::string> readAll(const TemporaryFolder& folder, const std::string& bytes) {
+  folder.put("in.txt", bytes);
+  Channels channels(folder.path());
+  channels.openInput(1, "in.txt");
+  std::vector<std::string> lines;
+  std::string line;
+  while (!channels.endOfFile(1)) {
+    channels.readLine(1, line);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+struct LineCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(Channels, LineReadingRules) {
+  const LineCase cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\r\n\r\n", {"", ""}},
+      // A lone LF stays in the line, and so does a CR right after it.
+      {"a\nb\r\n", {"a\nb"}},
+      {"a\n\r\nb\r\n", {"a\n\r\nb"}},
+      {"a\n\n\rb\r\n", {"a\n\n\rb"}},
+      {"a\n\r\rb", {"a\n\r", "b"}},
+      {"\r\n\nb\r\n", {"", "\nb"}},
+      // NUL is dropped.
+      {"a\0b\r\n\0\r\n"s, {"ab", ""}},
+      {"a\n\0\rb\r\n"s, {"a\n\rb"}},
+      // Ctrl-Z ends the text, also in the middle of a line.
+      {"a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"}},
+      {"a\r\n\x1a", {"a"}},
+      {"\x1a"
+       "abc",
+       {}},
+      {"a\r\x1a\n", {"a"}},
+      // Other control bytes are text, on either side of Ctrl-Z's code.
+      {"tab\there\x01\x19\x1b\x1f"
+       "0123456789\r\n",
+       {"tab\there\x01\x19\x1b\x1f"
+        "0123456789"}},
+      // End of file in the middle of a line ends it.
+      {"a\r\nlast", {"a", "last"}},
+  };
+  const TemporaryFolder folder;
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(readAll(folder, c.bytes), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(Channels, LongLinesAcrossBlocksHaveNoLimit) {
+  const TemporaryFolder folder;
+  const std::string longLine(3000, 'x');
+  // The CR ends one block and its LF begins the next.
+  const std::string split = std::string(511, 'y') + "\r\n" + "z";
+  EXPECT_EQ(readAll(folder, longLine + "\r\n" + longLine),
+            (std::vector<std::string>{longLine, longLine}));
+  EXPECT_EQ(readAll(folder, split), (std::vector<std::string>{std::string(511, 'y'), "z"}));
+}
+
+TEST(Channels, BlocksComeAsTheFileHoldsThem) {
+  const TemporaryFolder folder;
+  const std::string bytes = "a\r\nb\0\x1a"s + std::string(1100, 'c') + "\n\r";
+  folder.put("in.txt", bytes);
+  Channels channels(folder.path());
+  channels.openInput(1, "in.txt");
+  std::string line;
+  channels.readLine(1, line);
+  // The rest of the block the line was read from, then block by block.
+  std::vector<std::size_t> sizes;
+  std::string read = line + "\r\n";
+  for (std::string_view block = channels.readBlock(1); !block.empty();
+       block = channels.readBlock(1)) {
+    sizes.push_back(block.size());
+    read += block;
+  }
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{Channels::kBlockSize - 3, Channels::kBlockSize,
+                                             bytes.size() - 2 * Channels::kBlockSize}));
+  EXPECT_TRUE(channels.readBlock(1).empty());
+}
+
+TEST(Channels, ReadingPastTheEndIsInputPastEndOfFile) {
+  const TemporaryFolder folder;
+  folder.put("in.txt",
+             "a\r\n\x1a"
+             "b");
+  Channels channels(folder.path());
+  channels.openInput(1, "in.txt");
+  std::string line;
+  channels.readLine(1, line);
+  EXPECT_TRUE(channels.endOfFile(1));
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.readLine(1, line); }), ErrorCode::InputPastEndOfFile);
+}
+
+TEST(Channels, OpenInputFailures) {
+  const TemporaryFolder folder;
+  std::filesystem::create_directory(folder.file("adir"));
+  Channels channels(folder.path());
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(1, "mysys.txt"); }),
+            ErrorCode::FileNotFound);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(1, "adir"); }), ErrorCode::FileNotFound);
+  EXPECT_FALSE(channels.isOpen(1));
+}
+
+std::string appendTo(const TemporaryFolder& folder, const std::string& name,
+                     const std::string& text) {
+  Channels channels(folder.path());
+  channels.openAppend(2, name);
+  channels.write(2, text);
+  channels.close(2);
+  return folder.read(name);
+}
+
+TEST(Channels, AppendCreatesAMissingFile) {
+  const TemporaryFolder folder;
+  EXPECT_EQ(appendTo(folder, "home.ssc", "\r\nnew\r\n"), "\r\nnew\r\n");
+}
+
+TEST(Channels, AppendKeepsExistingContent) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc", "old line\r\n");
+  EXPECT_EQ(appendTo(folder, "home.ssc", "new\r\n"), "old line\r\nnew\r\n");
+}
+
+TEST(Channels, AppendStartsAtACtrlZInTheLast128Bytes) {
+  const TemporaryFolder folder;
+  const std::string head(300, 'h');
+  // 128 bytes from the end: the first Ctrl-Z there counts, the later one goes.
+  const std::string tail = "\x1a" + std::string(60, 't') + "\x1a" + std::string(66, 't');
+  ASSERT_EQ(tail.size(), 128U);
+  folder.put("home.ssc", head + tail);
+  const std::string text(200, 'n');
+  EXPECT_EQ(appendTo(folder, "home.ssc", text), head + text);
+}
+
+TEST(Channels, AppendPassesACtrlZBeforeTheLast128Bytes) {
+  const TemporaryFolder folder;
+  const std::string old = "a\x1a" + std::string(128, 'b');
+  folder.put("home.ssc", old);
+  EXPECT_EQ(appendTo(folder, "home.ssc", "new"), old + "new");
+}
+
+TEST(Channels, AppendToAShortFileSearchesAllOfIt) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc",
+             "ab\x1a"
+             "cd");
+  EXPECT_EQ(appendTo(folder, "home.ssc", "new text"), "abnew text");
+}
+
+TEST(Channels, AppendFailures) {
+  const TemporaryFolder folder;
+  std::filesystem::create_directory(folder.file("home.ssc"));
+  Channels channels(folder.path());
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "home.ssc"); }),
+            ErrorCode::PathFileAccessError);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "nodir\\home.ssc"); }),
+            ErrorCode::PathNotFound);
+  folder.put("file", "x");
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "file\\home.ssc"); }),
+            ErrorCode::PathNotFound);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "abcdefghi.ssc"); }),
+            ErrorCode::BadFileName);
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "E:home.ssc"); }),
+            ErrorCode::DeviceUnavailable);
+  EXPECT_FALSE(channels.isOpen(2));
+}
+
+// What a run appended is taken back: a file it made goes, a file it found
+// is cut back to its length with the bytes from its Ctrl-Z on put back, and
+// this holds whether the bytes were still buffered, written out, or the
+// channel was closed and the file read back.
+TEST(Channels, RollBackPutsEveryAppendedFileBackAsItWas) {
+  const TemporaryFolder folder;
+  const std::string catalog = std::string(200, 'c') + "\x1a" + "after the mark";
+  folder.put("home.ssc", catalog);
+  folder.put("old.txt", "old line\r\n");
+  {
+    Channels channels(folder.path());
+    channels.openAppend(1, "mysys.txt");
+    channels.write(1, std::string(3000, 'w'));
+    channels.close(1);
+    channels.openInput(1, "mysys.txt");
+    channels.openAppend(2, "home.ssc");
+    channels.write(2, std::string(1000, 'n'));
+    channels.rollBack();
+    EXPECT_FALSE(channels.isOpen(1));
+    EXPECT_FALSE(channels.isOpen(2));
+  }
+  EXPECT_FALSE(folder.exists("mysys.txt"));
+  EXPECT_EQ(folder.read("home.ssc"), catalog);
+  {
+    Channels channels(folder.path());
+    channels.openAppend(1, "old.txt");
+    channels.write(1, "kept in the buffer");
+    channels.rollBack();
+  }
+  EXPECT_EQ(folder.read("old.txt"), "old line\r\n");
+}
+
+TEST(Channels, KeptFilesAreNotTakenBack) {
+  const TemporaryFolder folder;
+  {
+    Channels channels(folder.path());
+    channels.openAppend(2, "home.ssc");
+    channels.write(2, "complete");
+    channels.close(2);
+    channels.keepFiles();
+    channels.rollBack();
+  }
+  EXPECT_EQ(folder.read("home.ssc"), "complete");
+}
+
+// Two runs never append to one file at once: the second finds it locked and
+// changes nothing. The lock outlives the channel, up to the end of the run.
+TEST(Channels, AFileHeldByAnotherRunIsPermissionDenied) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc", "old\r\n");
+  Channels first(folder.path());
+  first.openAppend(2, "home.ssc");
+  first.write(2, "first");
+  first.close(2);
+  Channels second(folder.path());
+  EXPECT_EQ(base::codeRaisedBy([&] { second.openAppend(2, "home.ssc"); }),
+            ErrorCode::PermissionDenied);
+  EXPECT_FALSE(second.isOpen(2));
+  second.rollBack();
+  EXPECT_EQ(folder.read("home.ssc"), "old\r\nfirst");
+  first.rollBack();
+  // Released: a third run may append.
+  EXPECT_EQ(appendTo(folder, "home.ssc", "third"), "old\r\nthird");
+}
+
+// The catalog reached through a link to the work file being read back would
+// be read and written at once for ever.
+TEST(Channels, AppendingToTheFileAChannelReadsIsRefused) {
+  const TemporaryFolder folder;
+  folder.put("mysys.txt", "work\r\n");
+  std::filesystem::create_symlink(folder.file("mysys.txt"), folder.file("sym.ssc"));
+  std::filesystem::create_hard_link(folder.file("mysys.txt"), folder.file("hard.ssc"));
+  Channels channels(folder.path());
+  channels.openInput(1, "mysys.txt");
+  for (const char* name : {"sym.ssc", "hard.ssc"}) {
+    EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, name); }),
+              ErrorCode::PathFileAccessError)
+        << name;
+    EXPECT_FALSE(channels.isOpen(2));
+  }
+  channels.rollBack();
+  EXPECT_EQ(folder.read("mysys.txt"), "work\r\n");
+}
+
+TEST(Channels, AppendedSaysThePathAndTheGrowth) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc",
+             "0123456789\x1a"
+             "abc");
+  Channels channels(folder.path());
+  channels.openAppend(2, "home.ssc");
+  channels.write(2, std::string(1000, 'x'));
+  const Channels::Appended appended = channels.appended(2);
+  channels.close(2);
+  EXPECT_EQ(appended.path, folder.file("home.ssc"));
+  // Appending began at the Ctrl-Z: four bytes were written over.
+  EXPECT_EQ(appended.grewBy, 1000U - 4U);
+  EXPECT_EQ(folder.read("home.ssc").size(), 14U + appended.grewBy);
+}
+
+// Whatever the pieces and however many blocks they fill (a few, or so many
+// that a thread writes them), the file holds exactly them once closed.
+TEST(Channels, EveryByteArrivesInOrderByTheClose) {
+  for (const std::size_t lines : {std::size_t{3}, std::size_t{3000}}) {
+    const TemporaryFolder folder;
+    Channels channels(folder.path());
+    channels.openAppend(1, "mysys.txt");
+    std::string expected;
+    for (std::size_t i = 0; i < lines; ++i) {
+      const std::string line(i % 700, static_cast<char>('a' + i % 26));
+      channels.printLine(1, line);
+      channels.write(1, 'b');
+      expected += line + "\r\nb";
+    }
+    channels.close(1);
+    EXPECT_EQ(folder.read("mysys.txt"), expected) << lines << " lines";
+    channels.close(1);  // a closed channel stays closed
+  }
+}
+
+TEST(Channels, PiecesOfEveryShortLengthArriveWhole) {
+  const TemporaryFolder folder;
+  Channels channels(folder.path());
+  channels.openAppend(1, "mysys.txt");
+  std::string expected;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string piece;
+      for (std::size_t i = 0; i < length; ++i) {
+        piece.push_back(static_cast<char>('A' + (length + i) % 26));
+      }
+      channels.write(1, piece);
+      expected += piece;
+    }
+  }
+  channels.close(1);
+  EXPECT_EQ(folder.read("mysys.txt"), expected);
+}
+
+TEST(Channels, CloseAllWritesOutEveryOpenChannel) {
+  const TemporaryFolder folder;
+  folder.put("mysys.txt", "one\r\n");
+  {
+    Channels channels(folder.path());
+    channels.openInput(1, "mysys.txt");
+    channels.openAppend(2, "home.ssc");
+    channels.printLine(2, "kept");
+    channels.closeAll();
+    EXPECT_FALSE(channels.isOpen(1));
+    EXPECT_FALSE(channels.isOpen(2));
+  }
+  EXPECT_EQ(folder.read("home.ssc"), "kept\r\n");
+}
+
+TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
+  if (!std::filesystem::exists("/dev/full")) {
+    VORNHELM_SKIP_UNLESS_CI("no /dev/full on this machine");
+  }
+  const TemporaryFolder folder;
+  std::filesystem::create_symlink("/dev/full", folder.file("home.ssc"));
+  Channels channels(folder.path());
+  // A short file fails at its close, a long one (whose blocks a thread
+  // writes) at a later block or at its close: "Disk full" either way, and
+  // the channel is closed.
+  for (const std::size_t bytes : {std::size_t{5}, std::size_t{200000}}) {
+    channels.openAppend(2, "home.ssc");
+    const auto code = base::codeRaisedBy([&] {
+      channels.write(2, std::string(bytes, 'x'));
+      channels.close(2);
+    });
+    EXPECT_EQ(code, ErrorCode::DiskFull) << bytes << " bytes";
+    EXPECT_FALSE(channels.isOpen(2));
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/files/io_thread.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <utility>
+
+#include "platform/signals/signals.h"
+
+namespace platform {
+namespace {
+
+// SIGURG is ignored by default, so one that arrives from outside does no
+// harm; its handler does nothing but make the interrupted call return.
+constexpr int kInterruptSignal = SIGURG;
+
+void interrupted(int /*signal*/) {}
+
+// What the living WaitWatch watches; only the run's thread touches them.
+int watchedDescriptor = -1;
+std::function<void()> watchCheck;
+
+void installInterruptHandler() {
+  static std::once_flag installed;
+  std::call_once(installed, [] { installRecorder(kInterruptSignal, interrupted); });
+}
+
+}  // namespace
+
+std::thread startSignalFreeThread(std::function<void()> body) {
+  installInterruptHandler();
+  sigset_t all;
+  sigfillset(&all);
+  sigset_t previous;
+  // Blocked before the thread starts, so no signal for the run can reach it
+  // in the moment before it blocks them itself.
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  std::thread thread;
+  try {
+    thread = std::thread([body = std::move(body)] {
+      sigset_t onlyInterrupt;
+      sigfillset(&onlyInterrupt);
+      sigdelset(&onlyInterrupt, kInterruptSignal);
+      pthread_sigmask(SIG_SETMASK, &onlyInterrupt, nullptr);
+      body();
+    });
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return thread;
+}
+
+void interruptThread(std::thread& thread) {
+  pthread_kill(thread.native_handle(), kInterruptSignal);
+}
+
+void stopAndJoin(std::thread& thread, const std::atomic<bool>& ended, ThreadSleep& sleep) noexcept {
+  if (!thread.joinable()) {
+    return;
+  }
+  sleep.wake();
+  while (!ended.load(std::memory_order_seq_cst)) {
+    interruptThread(thread);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  thread.join();
+}
+
+RunWait::RunWait() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+RunWait::~RunWait() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+void RunWait::wake() const {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = ::write(fd_, &one, sizeof one);
+}
+
+void RunWait::block() {
+  // poll(2) passes over a negative descriptor: no watch, no entry.
+  std::array<pollfd, 3> ready = {
+      {{fd_, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}, {watchedDescriptor, POLLIN, 0}}};
+  // Without an eventfd (none could be made) the wait looks again every
+  // millisecond rather than hang.
+  const int timeout = fd_ >= 0 ? -1 : 1;
+  while (::poll(ready.data(), ready.size(), timeout) < 0 && errno == EINTR &&
+         pendingSignal() == 0) {
+  }
+  std::uint64_t wakes = 0;
+  [[maybe_unused]] const auto drained = ::read(fd_, &wakes, sizeof wakes);
+  checkSignals();
+  const short watched = ready[2].revents;
+  if ((watched & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    watchedDescriptor = -1;  // it would wake every wait from now on
+  }
+  if ((watched & POLLIN) != 0) {
+    watchCheck();
+  }
+}
+
+WaitWatch::WaitWatch(int descriptor, std::function<void()> check) {
+  watchedDescriptor = descriptor;
+  watchCheck = std::move(check);
+}
+
+WaitWatch::~WaitWatch() {
+  watchedDescriptor = -1;
+  watchCheck = nullptr;
+}
+
+}  // namespace platform
