@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "generation/extended.h"
+
 namespace control {
 
 namespace {
@@ -60,14 +62,8 @@ AnswerStatus checkMark(char mark, bool whole, double value) {
   return AnswerStatus::Accepted;
 }
 
-// Round to nearest even gives infinity from this magnitude on: it is half way
-// between the largest single and 2^128, and the largest single has an odd
-// significand, so the tie goes up. Checking first keeps the narrowing
-// conversion within the range where it is defined.
-constexpr double kSingleOverflowsFrom = 0x1.ffffffp+127;
-
 NumberAnswer toSingle(double value) {
-  if (std::fabs(value) >= kSingleOverflowsFrom) {  // infinity included
+  if (std::fabs(value) >= generation::kRoundsToInfinity) {  // infinity included
     return {AnswerStatus::Overflow, 0.0F};
   }
   return {AnswerStatus::Accepted, static_cast<float>(value)};

@@ -87,10 +87,10 @@ void emit(platform::Console& console, std::string_view bytes) {
   }
 }
 
-// Steps shared by both endings: close the files, then the closing request
+// Steps shared by both endings: take back the files, then the closing request
 // when a person is there to answer it.
-int finish(platform::Console& console, const std::function<void()>& closeEveryFile, int status) {
-  closeEveryFile();
+int finish(platform::Console& console, const std::function<void()>& takeBackFiles, int status) {
+  takeBackFiles();
   if (!console.inputIsConsole() || !console.outputIsConsole()) {
     console.refresh();
     return status;
@@ -134,7 +134,7 @@ std::string placeText(std::uint32_t place) {
 }
 
 int reportRunTimeError(platform::Console& console, const RunTimeError& error,
-                       const std::function<void()>& closeEveryFile) {
+                       const std::function<void()>& takeBackFiles) {
   std::string line;
   line.append(kLineEnd)
       .append(messageText(static_cast<int>(error.code())))
@@ -145,16 +145,16 @@ int reportRunTimeError(platform::Console& console, const RunTimeError& error,
       .append(placeText(error.place()))
       .append(kLineEnd);
   emit(console, line);
-  return finish(console, closeEveryFile, kExitError);
+  return finish(console, takeBackFiles, kExitError);
 }
 
-int reportBreak(platform::Console& console, const std::function<void()>& closeEveryFile) {
+int reportBreak(platform::Console& console, const std::function<void()>& takeBackFiles) {
   console.discardTypeAhead();
   emit(console, kBreakMark);
   // Shown before the files are taken back: cutting back a long catalog or
   // removing a long work file can take a while on a busy disk.
   console.refresh();
-  return finish(console, closeEveryFile, kExitBreak);
+  return finish(console, takeBackFiles, kExitBreak);
 }
 
 }  // namespace control

@@ -1,7 +1,7 @@
 // The run-time error report: the one place that tells the user about a
 // failure. It writes the message and place at the console cursor (or to
-// standard output when that is not the console), closes every open file,
-// asks for a key when both standard input and output are the console, and
+// standard output when that is not the console), takes back the run's
+// files, asks for a key when both standard input and output are the console, and
 // gives the exit status for the program to end with.
 #pragma once
 
@@ -21,9 +21,11 @@ std::string_view messageText(int code);
 // "hhhh:hhhh", uppercase.
 std::string placeText(std::uint32_t place);
 
-// closeEveryFile writes out and closes every open channel; it must not throw.
+// takeBackFiles closes every file the run has open and takes back what the
+// run began in them (unless its catalog is complete); it must not throw. It
+// is called before the closing request, which the report then waits for.
 int reportRunTimeError(platform::Console& console, const base::RunTimeError& error,
-                       const std::function<void()>& closeEveryFile);
-int reportBreak(platform::Console& console, const std::function<void()>& closeEveryFile);
+                       const std::function<void()>& takeBackFiles);
+int reportBreak(platform::Console& console, const std::function<void()>& takeBackFiles);
 
 }  // namespace control

@@ -9,21 +9,16 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "control/answer_conversion.h"
 #include "control/line_editor.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
-// Not assert: the properties must hold in a build with NDEBUG as well.
-void check(bool property) {
-  if (!property) {
-    std::abort();
-  }
-}
+using fuzzing::check;
 
 }  // namespace
 
@@ -33,23 +28,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const control::TextAnswer text = control::convertTextAnswer(line);
   check(text.status == control::AnswerStatus::Accepted ||
-        text.status == control::AnswerStatus::Refused);
-  check(text.text.size() <= line.size());
-  check(text.status == control::AnswerStatus::Accepted || text.text.empty());
+            text.status == control::AnswerStatus::Refused,
+        "a text answer refused otherwise than plainly");
+  check(text.text.size() <= line.size(), "a text answer longer than its line");
+  check(text.status == control::AnswerStatus::Accepted || text.text.empty(),
+        "a refused text answer with a text");
   if (text.status == control::AnswerStatus::Accepted) {
     const std::size_t first = line.find_first_not_of(' ');
     const bool quoted = first != std::string_view::npos && line[first] == '"';
     if (quoted) {
-      check(text.text.find('"') == std::string::npos);
+      check(text.text.find('"') == std::string::npos, "a quoted answer holds a double quote");
     } else {
-      check(text.text.find(',') == std::string::npos);
-      check(text.text.empty() || (text.text.front() != ' ' && text.text.back() != ' '));
+      check(text.text.find(',') == std::string::npos, "an unquoted answer holds a comma");
+      check(text.text.empty() || (text.text.front() != ' ' && text.text.back() != ' '),
+            "an unquoted answer keeps outer blanks");
     }
-    check(line.find(text.text) != std::string_view::npos);
+    check(line.find(text.text) != std::string_view::npos, "a text answer not taken from its line");
   }
 
   const control::NumberAnswer number = control::convertNumberAnswer(line);
-  check(std::isfinite(number.value));
-  check(number.status == control::AnswerStatus::Accepted || number.value == 0.0F);
+  check(std::isfinite(number.value), "a number that is not finite");
+  check(number.status == control::AnswerStatus::Accepted || number.value == 0.0F,
+        "a refused number that is not 0");
   return 0;
 }

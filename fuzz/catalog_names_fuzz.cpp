@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
 #include "output/catalog_rewrite.h"
 #include "output/work_file_writer.h"

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/error_code.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/files/file_names.h"
 

@@ -16,12 +16,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/xterm_keys_test_support.h"
 
@@ -32,12 +31,7 @@ using platform::KeyString;
 namespace scan = platform::scan;
 namespace chars = platform::chars;
 
-void check(bool holds, const char* what) {
-  if (!holds) {
-    std::fprintf(stderr, "key decoder property broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::check;
 
 // Keys the sequence run can pick: the described ones and the common forms
 // the decoder also knows (normal-mode cursor keys, VT220 editing keys).

@@ -7,25 +7,19 @@
 // them where each edit began.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "control/insert_mode_keys_test_support.h"
 #include "control/line_editor.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/screen/scripted_console_test_support.h"
 
 namespace {
 
 using platform::Key;
 
-void check(bool holds, const char* what) {
-  if (!holds) {
-    std::fprintf(stderr, "line editor property broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::check;
 
 std::vector<Key> decode(const std::uint8_t* data, std::size_t size) {
   std::vector<Key> keys;

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/terminal/redirected_keys.h"
 
 namespace {
@@ -19,12 +19,7 @@ namespace {
 using platform::Key;
 namespace chars = platform::chars;
 
-void check(bool holds, const char* what) {
-  if (!holds) {
-    std::fprintf(stderr, "redirected input property broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::check;
 
 std::vector<Key> expectedKeys(const std::uint8_t* data, std::size_t size) {
   std::vector<Key> keys;

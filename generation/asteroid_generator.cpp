@@ -8,16 +8,18 @@
 
 namespace generation {
 
-void generateAsteroids(const SystemSettings& s, RandomSource& random, output::RecordSink& sink) {
+void generateAsteroids(const SystemSettings& settings, RandomSource& random,
+                       output::RecordSink& sink) {
   std::string asteroidName;
 
-  forEachCount(s.asteroidCount, [&](float asteroidIndex) {
-    formName(asteroidName, s.asteroidPrefix, asteroidIndex);
+  forEachCount(settings.asteroidCount, [&](float asteroidIndex) {
+    formName(asteroidName, settings.asteroidPrefix, asteroidIndex);
 
     const float sizeDivisor = store(floorOf(nextDraw(random) * 20) + 1);
     const float radius =
-        store(nextDraw(random) * (Extended{s.asteroidMaxSize} - s.asteroidMinSize) / sizeDivisor +
-              s.asteroidMinSize);
+        store(nextDraw(random) * (Extended{settings.asteroidMaxSize} - settings.asteroidMinSize) /
+                  sizeDivisor +
+              settings.asteroidMinSize);
 
     // From here on each line takes its own draw as it is written, so the
     // statements below must stay in this order.
@@ -25,7 +27,7 @@ void generateAsteroids(const SystemSettings& s, RandomSource& random, output::Re
     sink.printLine({"# ASTROIDS #"});
     sink.printLine({"############"});
     sink.printLine({""});
-    sink.writeLine(asteroidName, s.starName);
+    sink.writeLine(asteroidName, settings.starName);
     sink.printLine({""});
     sink.printLine({"{"});
     sink.printLine({"     Class *asteroid*"});
@@ -38,13 +40,15 @@ void generateAsteroids(const SystemSettings& s, RandomSource& random, output::Re
     sink.printLine({"     {      "});
     sink.printLine({"     Epoch 20031111"});
     sink.printLine({"     Period"}, store(nextDraw(random) * 400 + kTenth));
-    sink.printLine(
-        {"     SemiMajorAxis"},
-        store(nextDraw(random) * (Extended{s.asteroidMaxDistance} - s.asteroidMinDistance) +
-              s.asteroidMinDistance));
-    sink.printLine({"     Eccentricity"}, store(nextDraw(random) * s.asteroidMaxEccentricity));
-    sink.printLine({"     Inclination"}, store(nextDraw(random) * s.asteroidMaxInclination * -2 +
-                                               s.asteroidMaxInclination));
+    sink.printLine({"     SemiMajorAxis"},
+                   store(nextDraw(random) * (Extended{settings.asteroidMaxDistance} -
+                                             settings.asteroidMinDistance) +
+                         settings.asteroidMinDistance));
+    sink.printLine({"     Eccentricity"},
+                   store(nextDraw(random) * settings.asteroidMaxEccentricity));
+    sink.printLine({"     Inclination"},
+                   store(nextDraw(random) * settings.asteroidMaxInclination * -2 +
+                         settings.asteroidMaxInclination));
     sink.printLine({"     AscendingNode "}, store(nextDraw(random) * 360));
     sink.printLine({"     ArgOfPericenter"}, store(nextDraw(random) * 360));
     sink.printLine({"     MeanAnomaly 0"});

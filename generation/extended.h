@@ -21,6 +21,13 @@ namespace generation {
 
 using Extended = long double;
 
+// Half an ulp above the largest single, 2^128 - 2^103: from this magnitude on
+// rounding to single gives infinity (the tie goes to the even neighbour,
+// infinity, since the largest single has an odd significand). Testing against
+// it before a conversion keeps the conversion within the single range, where
+// it is well defined. Typed answers and stored results overflow alike.
+inline constexpr Extended kRoundsToInfinity = 0x1.FFFFFFp+127L;
+
 // Rounds to single; an infinite result raises Overflow.
 float store(Extended value, base::SourcePlace where = base::SourcePlace::current());
 

@@ -32,28 +32,30 @@ void writePlanet(output::RecordSink& sink, std::string_view planetName, std::str
 
 }  // namespace
 
-void generatePlanets(const SystemSettings& s, RandomSource& random, output::RecordSink& sink) {
+void generatePlanets(const SystemSettings& settings, RandomSource& random,
+                     output::RecordSink& sink) {
   Orbit orbit;
   std::string planetName;
   output::NumberBuffer textureNumber{};
 
-  forEachCount(s.planetCount, [&](float planetIndex) {
-    formName(planetName, s.planetPrefix, planetIndex);
+  forEachCount(settings.planetCount, [&](float planetIndex) {
+    formName(planetName, settings.planetPrefix, planetIndex);
 
     BodyValues planet{};
     output::formatStr(store(floorOf(nextDraw(random) * 28) + 1), textureNumber);
     const float sizeDivisor = store(floorOf(nextDraw(random) * 20) + 1);
     planet.radius =
-        store(nextDraw(random) * (Extended{s.planetMaxSize} - s.planetMinSize) / sizeDivisor +
-              s.planetMinSize);
+        store(nextDraw(random) * (Extended{settings.planetMaxSize} - settings.planetMinSize) /
+                  sizeDivisor +
+              settings.planetMinSize);
     orbit.runningPeriod =
         store(orbit.runningPeriod + nextDraw(random) * kPeriodGrowth * Extended{0.5L});
     orbit.runningSemiMajorAxis =
         store(orbit.runningSemiMajorAxis +
-              (nextDraw(random) * 10 + kTwentieth) * s.planetSpacing * s.systemSize);
-    planet.eccentricity = store(nextDraw(random) * s.planetMaxEccentricity);
-    planet.inclination =
-        store(nextDraw(random) * s.planetMaxInclination * -2 + s.planetMaxInclination);
+              (nextDraw(random) * 10 + kTwentieth) * settings.planetSpacing * settings.systemSize);
+    planet.eccentricity = store(nextDraw(random) * settings.planetMaxEccentricity);
+    planet.inclination = store(nextDraw(random) * settings.planetMaxInclination * -2 +
+                               settings.planetMaxInclination);
     planet.ascendingNode = store(nextDraw(random) * 360);
     planet.longOfPericenter = store(nextDraw(random) * 360);
     planet.meanLongitude = store(nextDraw(random) * 360);
@@ -64,13 +66,14 @@ void generatePlanets(const SystemSettings& s, RandomSource& random, output::Reco
 
     planet.period = orbit.runningPeriod;
     planet.semiMajorAxis = orbit.runningSemiMajorAxis;
-    writePlanet(sink, planetName, s.starName,
+    writePlanet(sink, planetName, settings.starName,
                 std::string_view{textureNumber.text, textureNumber.length}, planet);
 
     const float moonCount =
-        store(floorOf(nextDraw(random) * (Extended{s.moonMax} - s.moonMin)) + s.moonMin);
+        store(floorOf(nextDraw(random) * (Extended{settings.moonMax} - settings.moonMin)) +
+              settings.moonMin);
     if (moonCount > 0) {
-      generateMoons(s, random, sink, planetName, planet.radius, moonCount);
+      generateMoons(settings, random, sink, planetName, planet.radius, moonCount);
     }
   });
 }

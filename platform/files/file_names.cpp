@@ -154,4 +154,8 @@ std::string currentDirectory() {
   return directory;
 }
 
+std::string hostPathIn(std::string_view folder, std::string_view typedName) {
+  return folder.empty() ? hostPathOf(typedName, currentDirectory()) : hostPathOf(typedName, folder);
+}
+
 }  // namespace platform

@@ -18,4 +18,8 @@ std::string hostPathOf(std::string_view typedName, std::string_view currentDirec
 // The process's current directory as the host reports it.
 std::string currentDirectory();
 
+// The host path of a name typed in a run that works in `folder` (absolute,
+// as the host gives it; empty: the process's current directory, asked now).
+std::string hostPathIn(std::string_view folder, std::string_view typedName);
+
 }  // namespace platform

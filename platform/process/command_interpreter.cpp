@@ -174,8 +174,7 @@ void HostCommandInterpreter::runBuiltIn(std::string_view command) {
     console_.refresh();
     return;
   }
-  const std::string path =
-      hostPathOf(words[1], directory_.empty() ? currentDirectory() : directory_);
+  const std::string path = hostPathIn(directory_, words[1]);
   if (::unlink(path.c_str()) != 0) {
     console_.showLine(errno == ENOENT ? "File not found" : "Access denied");
     console_.refresh();
