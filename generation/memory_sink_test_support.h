@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "generation/random_source.h"
+#include "output/number_forms_test_support.h"
 #include "output/number_text.h"
 #include "output/record_sink.h"
 

@@ -11,6 +11,7 @@
 #include "base/raised_error_test_support.h"
 #include "generation/extended.h"
 #include "generation/memory_sink_test_support.h"
+#include "output/number_forms_test_support.h"
 
 namespace generation {
 namespace {

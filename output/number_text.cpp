@@ -277,17 +277,4 @@ void formatStr(float value, NumberBuffer& out) {
   layout(negative, sevenDigits(bits & 0x7FFFFFFFU, mantissa, exponent), out);
 }
 
-std::string strForm(float value) {
-  NumberBuffer buffer{};
-  formatStr(value, buffer);
-  return {buffer.text, buffer.length};
-}
-
-std::string printForm(float value) {
-  NumberBuffer buffer{};
-  formatStr(value, buffer);
-  buffer.text[buffer.length++] = ' ';
-  return {buffer.text, buffer.length};
-}
-
 }  // namespace output

@@ -2,11 +2,11 @@
 // a sign position in front, fixed notation unless more than seven places
 // stand before or behind the point, and no 0 in front of the point.
 //
-// strForm is what names are built from; printForm is strForm plus one blank,
-// the form every number of the work file takes. The input is always finite.
+// The STR form is what names are built from; the print form is the STR form
+// plus one blank, the form every number of the work file takes. The input is
+// always finite. The run writes them with formatStr, which allocates nothing;
+// the string forms for tests are in number_forms_test_support.h.
 #pragma once
-
-#include <string>
 
 namespace output {
 
@@ -18,8 +18,5 @@ struct NumberBuffer {
 
 // Writes the STR form into the buffer without allocating.
 void formatStr(float value, NumberBuffer& out);
-
-std::string strForm(float value);
-std::string printForm(float value);
 
 }  // namespace output

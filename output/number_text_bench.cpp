@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "output/number_forms_test_support.h"
 #include "output/number_text.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/number_forms_test_support.h"
 #include "output/number_text_reference_test_support.h"
 
 namespace output {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "output/number_forms_test_support.h"
 #include "output/number_text.h"
 #include "output/number_text_reference_test_support.h"
 
