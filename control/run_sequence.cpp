@@ -31,7 +31,7 @@ WritingProgress planOf(const generation::SystemSettings& settings, RunMode mode)
 // The work file and the catalog, watched for Ctrl+C and shown as a
 // progress line while they are written; the line is gone when this returns
 // or throws.
-platform::Channels::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode) {
+platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode) {
   WritingMonitor monitor(world.console, world.clock, planOf(run.settings, mode));
   run.writer.setWatch(&monitor);
   struct Unwatch {
@@ -71,7 +71,7 @@ void runMainSequence(RunWorld& world, RunState& run) {
   // while the system is written, not behind the answer.
   console.refresh();
 
-  const platform::Channels::Appended catalog = writeSystem(world, run, mode);
+  const platform::Appended catalog = writeSystem(world, run, mode);
   // The catalog is complete: from here on a failure takes nothing back.
   run.channels.keepFiles();
   run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
@@ -86,18 +86,18 @@ RunEnding runProgram(RunWorld& world) {
   // Every way out but the normal end: what the run began in its files is
   // taken back, unless the catalog is already complete (then nothing is left
   // to take back, and the work file stays for the user).
-  const auto endFiles = [&run]() noexcept { run.channels.rollBack(); };
+  const auto takeBackFiles = [&run]() noexcept { run.channels.rollBack(); };
   int status = kExitSuccess;
   try {
     runMainSequence(world, run);
     run.channels.closeAll();
     world.console.refresh();
   } catch (const base::RunTimeError& error) {
-    status = reportRunTimeError(world.console, error, endFiles);
+    status = reportRunTimeError(world.console, error, takeBackFiles);
   } catch (const BreakRequest&) {
-    status = reportBreak(world.console, endFiles);
+    status = reportBreak(world.console, takeBackFiles);
   } catch (const platform::SignalEnding& ending) {
-    endFiles();
+    takeBackFiles();
     status = exitStatusForSignal(ending.signal());
   }
   return {status, run.written};

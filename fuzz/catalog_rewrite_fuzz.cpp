@@ -1,10 +1,9 @@
 // Fuzz target for the catalog rewrite pass: any bytes as the work file (any
 // line lengths, NUL, lone CR and LF and Ctrl-Z anywhere) are read back line
 // by line, converted and appended to a fresh catalog. The catalog must equal
-// what a model written out here gives: reading stops at the first Ctrl-Z, a
-// CR (with an LF right after it) ends a line unless it directly follows a
-// lone LF, NUL is dropped; each character becomes what the conversion table
-// says. The catalog holds no "*", and the work file's deletion is asked for.
+// what the slow reference's lines (by the text-file rules) give when each
+// character becomes what the conversion table written out here says. The catalog holds no "*", and
+// the work file's deletion is asked for.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,8 +11,10 @@
 #include <vector>
 
 #include "base/text_bytes.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
 #include "output/catalog_rewrite.h"
+#include "output/catalog_rewrite_reference_test_support.h"
 #include "output/work_file_writer.h"
 #include "platform/files/channels.h"
 #include "platform/process/recording_interpreter_test_support.h"
@@ -24,32 +25,6 @@ namespace {
 using fuzzing::check;
 
 using base::kCtrlZ;
-
-std::vector<std::string> modelLines(std::string_view bytes) {
-  const std::size_t end = std::min(bytes.find(kCtrlZ), bytes.size());
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < end) {
-    std::string line;
-    bool afterLoneLineFeed = false;  // NULs in between do not count
-    while (at < end) {
-      const char c = bytes[at++];
-      if (c == '\0') {
-        continue;
-      }
-      if (c == '\r' && !afterLoneLineFeed) {
-        if (at < end && bytes[at] == '\n') {
-          ++at;
-        }
-        break;
-      }
-      line.push_back(c);
-      afterLoneLineFeed = c == '\n';
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The table: a blank before "." gives " 0"; another blank gives nothing in
 // a line that ends in "*" and a blank elsewhere; "," gives a blank; "*" a
@@ -89,11 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.remove("fuzz.ssc");
 
   std::string expected;
-  for (const std::string& line : modelLines(bytes)) {
+  for (const std::string& line : output::textLinesOf(bytes)) {
     const std::string converted = modelConversion(line);
-    std::string viaCode;
-    output::convertLine(line, viaCode);
-    check(viaCode == converted, "a line converts otherwise than the table says");
+    check(output::catalogFormOf(line) == converted,
+          "a line converts otherwise than the table says");
     expected += converted;
     expected += "\r\n";
   }
@@ -104,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::RecordingInterpreter interpreter;
     output::rewriteCatalog(writer, channels, "fuzz");
     output::deleteWorkFile(interpreter);
-    check(!channels.isOpen(1) && !channels.isOpen(2), "a channel left open");
+    check(!channels.isOpen(platform::Channel::Work) && !channels.isOpen(platform::Channel::Catalog),
+          "a channel left open");
     check(interpreter.commands == std::vector<std::string>{output::deleteCommand()},
           "the work file's deletion was not asked for once");
   }

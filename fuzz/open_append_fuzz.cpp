@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/text_bytes.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/files/channels.h"
 
@@ -46,15 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.put("old.txt", old);
   {
     platform::Channels channels(folder.path());
-    channels.openAppend(1, "old.txt");
+    channels.openAppend(platform::Channel::Work, "old.txt");
     // In pieces of growing size, as lines go in.
     std::size_t at = 0;
     for (std::size_t piece = 1; at < text.size(); piece = piece * 2 + 1) {
       const std::size_t take = std::min(piece, text.size() - at);
-      channels.write(1, std::string_view(text).substr(at, take));
+      channels.write(platform::Channel::Work, std::string_view(text).substr(at, take));
       at += take;
     }
-    channels.close(1);
+    channels.close(platform::Channel::Work);
   }
   const std::string after = folder.read("old.txt");
 

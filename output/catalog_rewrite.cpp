@@ -1,59 +1,28 @@
 #include "output/catalog_rewrite.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 
 #include "base/text_bytes.h"
+#include "output/plain_bytes.h"
 
 namespace output {
 namespace {
 
 constexpr char kCtrlZ = base::kCtrlZ;
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
 // Stands before the first line: the look back from a full stop ends at it.
 constexpr char kGuard = '\r';
 // Room for the open line kept between blocks: every line Vornhelm writes
 // fits (the longest, a write line of two 255-character names escaped, has
 // some 3,100 bytes).
 constexpr std::size_t kCarryRoom = 4096;
-// Bytes read and written past the last one that counts.
-constexpr std::size_t kWord = 8;
 
-// Flags in the high bit of each byte of `word` from one that is below
-// `limit` (at most 0x80) or equal to `value` after masking with `mask`. Only
-// the lowest flag is sure to be true (a borrow can raise flags above it), so
-// the lowest flag of the two tests together marks the first byte either
-// holds for.
-constexpr std::uint64_t lowOrMaskedFlags(std::uint64_t word, unsigned char limit,
-                                         unsigned char mask, unsigned char value) {
-  const std::uint64_t low = (word - kOnes * limit) & ~word;
-  const std::uint64_t folded = (word & (kOnes * mask)) ^ (kOnes * value);
-  const std::uint64_t equal = (folded - kOnes) & ~folded;
-  return (low | equal) & kHighBits;
-}
-
-// How many bytes of `word`, in memory order, come before the first one up to
-// Ctrl-Z or the first whose bits under `mask` equal `value`: 8 when none.
 template <unsigned char kMask, unsigned char kValue>
 std::size_t plainBytesOf(std::uint64_t word) {
-  constexpr auto kLimit = static_cast<unsigned char>(kCtrlZ + 1);
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t flags = lowOrMaskedFlags(word, kLimit, kMask, kValue);
-    return flags == 0 ? kWord : static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-  } else {
-    std::array<unsigned char, kWord> bytes{};
-    std::memcpy(bytes.data(), &word, kWord);
-    std::size_t plain = 0;
-    while (plain < kWord && bytes[plain] >= kLimit && (bytes[plain] & kMask) != kValue) {
-      ++plain;
-    }
-    return plain;
-  }
+  return plainBytesIn<std::endian::native, kMask, kValue>(word);
 }
 
 // A line not ending in "*" changes at "*", "," and "." only; "(" shares
@@ -65,16 +34,13 @@ constexpr unsigned char kMarkValue = 0x28;
 constexpr unsigned char kStarLineMask = 0xF1;
 constexpr unsigned char kStarLineValue = 0x20;
 
-// Whether a blank comes before the full stop at `dot`. Where NULs are
-// dropped they are looked past. The byte before a line is never a blank or a
+// Whether a blank comes before the full stop at `dot`; NULs, which are
+// dropped, are looked past. The byte before a line is never a blank or a
 // NUL: it is the line end before, or the guard.
-template <bool kDropsNul>
 bool blankBefore(const char* dot) {
   const char* before = dot - 1;
-  if constexpr (kDropsNul) {
-    while (*before == '\0') {
-      --before;
-    }
+  while (*before == '\0') {
+    --before;
   }
   return *before == ' ';
 }
@@ -83,7 +49,6 @@ bool blankBefore(const char* dot) {
 // "*", up to the first byte up to Ctrl-Z: that one is copied, and `in` and
 // `out` are left at it. Such a byte must come, and eight bytes must be
 // readable from every byte before it and writable from `out`.
-template <bool kDropsNul>
 void convertToLowByte(const char*& in, char*& out) {
   for (;;) {
     std::uint64_t word = 0;
@@ -102,7 +67,7 @@ void convertToLowByte(const char*& in, char*& out) {
       return;
     }
     if (stop == '.') {
-      if (blankBefore<kDropsNul>(in)) {
+      if (blankBefore(in)) {
         *out++ = '0';
       }
       *out++ = '.';
@@ -118,11 +83,10 @@ void convertToLowByte(const char*& in, char*& out) {
 }
 
 // The catalog form of the line [begin, end) that ends in "*": its blanks
-// vanish, but a blank before a full stop gives " 0". Where NULs are dropped
-// they are passed over, also between a blank and its full stop. A CR or a
-// Ctrl-Z must stand at `end`, and the room be as for convertToLowByte; this
-// writes no more than that does for the same line.
-template <bool kDropsNul>
+// vanish, but a blank before a full stop gives " 0". NULs are dropped, also
+// between a blank and its full stop. A CR or a Ctrl-Z must stand at `end`,
+// and the room be as for convertToLowByte; this writes no more than that
+// does for the same line.
 char* convertStarLine(const char* begin, const char* end, char* out) {
   const char* at = begin;
   for (;;) {
@@ -142,7 +106,7 @@ char* convertStarLine(const char* begin, const char* end, char* out) {
       case ' ': {
         // Of a run of blanks only the last can come before a full stop.
         const char* next = at + 1;
-        while (*next == ' ' || (kDropsNul && *next == '\0')) {
+        while (*next == ' ' || *next == '\0') {
           ++next;
         }
         if (next != end && *next == '.') {
@@ -159,10 +123,7 @@ char* convertStarLine(const char* begin, const char* end, char* out) {
         *out++ = '"';
         break;
       case '\0':
-        if constexpr (!kDropsNul) {
-          ++out;
-        }
-        break;
+        break;  // dropped
       default:
         ++out;  // copied already
         break;
@@ -196,7 +157,7 @@ struct Cursor {
 // redone if it ends in "*", then CR LF.
 char* closeLine(const char* line, const char* end, char last, char* lineOut, char* out) {
   if (last == '*') {
-    out = convertStarLine<true>(line, end, lineOut);
+    out = convertStarLine(line, end, lineOut);
   }
   out[0] = '\r';
   out[1] = '\n';
@@ -215,7 +176,7 @@ ScanEnd scanLines(Cursor& at, const char* end, bool fileEnds) {
   char* lineOut = at.lineOut;
   ScanEnd result = ScanEnd::BlockUsedUp;
   for (;;) {
-    convertToLowByte<true>(in, out);
+    convertToLowByte(in, out);
     const char stop = *in;
     if (stop == '\r') {
       const char last = lastTextByte(line, in);
@@ -259,38 +220,9 @@ std::string deleteCommand() {
   return command;
 }
 
-void convertLine(std::string_view workLine, std::string& outputLine) {
-  // The line between the guard and a Ctrl-Z to stop at, with a word's room
-  // to read past it.
-  std::string padded(1 + workLine.size() + 1 + kWord, '\0');
-  padded[0] = kGuard;
-  workLine.copy(padded.data() + 1, workLine.size());
-  padded[1 + workLine.size()] = kCtrlZ;
-  const char* in = padded.data() + 1;
-  const char* const end = in + workLine.size();
-
-  const std::size_t start = outputLine.size();
-  outputLine.resize(start + 2 * workLine.size() + kWord);
-  char* const outBegin = outputLine.data() + start;
-  char* out = outBegin;
-  if (!workLine.empty() && workLine.back() == '*') {
-    out = convertStarLine<false>(in, end, out);
-  } else {
-    for (;;) {
-      convertToLowByte<false>(in, out);
-      if (in == end) {
-        break;
-      }
-      ++in;  // every byte is text in a single line
-      ++out;
-    }
-  }
-  outputLine.resize(start + static_cast<std::size_t>(out - outBegin));
-}
-
 CatalogScan::CatalogScan()
-    : raw_(1 + kCarryRoom + platform::Channels::kBlockSize + 1 + kWord),
-      out_(2 * (kCarryRoom + platform::Channels::kBlockSize) + 2 * kWord) {
+    : raw_(1 + kCarryRoom + platform::kBlockSize + 1 + kWord),
+      out_(2 * (kCarryRoom + platform::kBlockSize) + 2 * kWord) {
   raw_[0] = kGuard;
 }
 
@@ -371,25 +303,26 @@ std::string_view CatalogScan::scan(bool fileEnds) {
   return {out_.data(), lineOutStart_};
 }
 
-platform::Channels::Appended rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
-                                            std::string_view catalogName, WritingWatch* watch) {
+platform::Appended rewriteCatalog(WorkFileWriter& writer, platform::FileLayer& files,
+                                  std::string_view catalogName, WritingWatch* watch) {
+  using platform::Channel;
   writer.closeWorkFile();
-  channels.openInput(kWorkChannel, kWorkFileName, watch);
+  files.openInput(Channel::Work, kWorkFileName, watch);
   std::string catalogFileName(catalogName);
   catalogFileName.append(".ssc");
-  channels.openAppend(kCatalogChannel, catalogFileName);
+  files.openAppend(Channel::Catalog, catalogFileName);
 
-  // The work channel's blocks go through the scan as they are read; nothing
+  // The work file's blocks go through the scan as they are read; nothing
   // after a Ctrl-Z is read.
   CatalogScan scan;
   while (!scan.textEnded()) {
-    const std::string_view block = channels.readBlock(kWorkChannel);
-    channels.write(kCatalogChannel, block.empty() ? scan.finish() : scan.feed(block));
+    const std::string_view block = files.readBlock(Channel::Work);
+    files.write(Channel::Catalog, block.empty() ? scan.finish() : scan.feed(block));
   }
 
-  platform::Channels::Appended catalog = channels.appended(kCatalogChannel);
-  channels.close(kCatalogChannel);
-  channels.close(kWorkChannel);
+  platform::Appended catalog = files.appended(Channel::Catalog);
+  files.close(Channel::Catalog);
+  files.close(Channel::Work);
   return catalog;
 }
 

@@ -11,19 +11,13 @@
 #include <vector>
 
 #include "output/work_file_writer.h"
-#include "platform/files/channels.h"
+#include "platform/files/file_layer.h"
 #include "platform/process/command_interpreter.h"
 
 namespace output {
 
-inline constexpr int kCatalogChannel = 2;
 // The command that deletes the work file: "del " and its name.
 std::string deleteCommand();
-
-// Appends the catalog form of `workLine` to `outputLine`, in one pass. Any
-// byte may be in it; those the catalog pass reads as line ends count here as
-// text. The pass converts with the same steps.
-void convertLine(std::string_view workLine, std::string& outputLine);
 
 // The catalog pass's reading and converting in one: one scan over each block
 // of work-file bytes finds the line ends and the bytes the conversion
@@ -71,13 +65,15 @@ class CatalogScan {
   bool textEnded_ = false;
 };
 
-// Precondition: the work file is complete and still open on channel 1.
-// Afterwards both channels are closed and the catalog is complete; the
-// result names it as opened and says how much it grew.
-// `watch`, when given, hears of every block read back.
-platform::Channels::Appended rewriteCatalog(WorkFileWriter& writer, platform::Channels& channels,
-                                            std::string_view catalogName,
-                                            WritingWatch* watch = nullptr);
+// Precondition: the work file is complete and still open on the work
+// channel. Afterwards both channels are closed and the catalog is complete;
+// the result names it as opened and says how much it grew. `watch`, when
+// given, hears of every block read back. Every step can end the run: it
+// raises the code of a failed open, read or write, throws SignalEnding for a
+// signal recorded by the time a block is read or handed over, and lets
+// through what `watch` throws.
+platform::Appended rewriteCatalog(WorkFileWriter& writer, platform::FileLayer& files,
+                                  std::string_view catalogName, WritingWatch* watch = nullptr);
 
 // The pass's last step, once the catalog is complete: the interpreter
 // deletes the work file.

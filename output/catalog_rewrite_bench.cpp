@@ -138,8 +138,8 @@ void CatalogScanOfAWorkFile(benchmark::State& state) {
   std::size_t catalogBytes = 0;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
     CatalogScan scan;
-    for (std::size_t at = 0; at < bytes.size(); at += platform::Channels::kBlockSize) {
-      const std::string_view lines = scan.feed(bytes.substr(at, platform::Channels::kBlockSize));
+    for (std::size_t at = 0; at < bytes.size(); at += platform::kBlockSize) {
+      const std::string_view lines = scan.feed(bytes.substr(at, platform::kBlockSize));
       benchmark::DoNotOptimize(lines.data());
       catalogBytes += lines.size();
     }

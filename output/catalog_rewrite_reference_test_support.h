@@ -1,13 +1,62 @@
-// For tests and fuzzing: the character conversion exactly as its steps read,
-// with single-precision counters and the piece and pair as texts, each step
-// working on the result of the one before. Slow and obvious on purpose.
+// For tests and fuzzing: the rewrite pass as its rules read, slow and obvious
+// on purpose: the work file cut into lines a byte at a time by the text-file
+// rules (catalog_rewrite.h), and the character conversion of each line step
+// by step. Beside them, the pass's own scan applied to a single line.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text_bytes.h"
+#include "output/catalog_rewrite.h"
 
 namespace output {
+
+// The lines of a work file by the text-file rules as CatalogScan states
+// them, a byte at a time.
+inline std::vector<std::string> textLinesOf(std::string_view bytes) {
+  const std::size_t end = std::min(bytes.find(base::kCtrlZ), bytes.size());
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < end) {
+    std::string line;
+    bool afterLoneLineFeed = false;
+    while (at < end) {
+      const char c = bytes[at++];
+      if (c == '\0') {
+        continue;
+      }
+      if (c == '\r' && !afterLoneLineFeed) {
+        if (at < end && bytes[at] == '\n') {
+          ++at;
+        }
+        break;
+      }
+      line.push_back(c);
+      afterLoneLineFeed = c == '\n';
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The catalog form of one line by the pass's own scan. The line must hold
+// nothing the scan takes as its end or drops: no NUL, no Ctrl-Z, and no CR
+// but one right after an LF.
+inline std::string catalogFormOf(std::string_view workLine) {
+  if (workLine.empty()) {
+    return {};
+  }
+  CatalogScan scan;
+  std::string catalog(scan.feed(workLine));
+  catalog += scan.finish();
+  catalog.resize(catalog.size() - 2);  // its CR LF
+  return catalog;
+}
 
 inline std::string convertStepByStep(const std::string& workLine) {
   std::string outputLine;

@@ -12,7 +12,7 @@
 #include "base/raised_error_test_support.h"
 #include "base/text_bytes.h"
 #include "output/catalog_rewrite_reference_test_support.h"
-#include "platform/files/temporary_folder_test_support.h"
+#include "platform/files/memory_files_test_support.h"
 #include "platform/process/recording_interpreter_test_support.h"
 
 namespace output {
@@ -23,9 +23,7 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 std::string converted(std::string_view line) {
-  std::string out;
-  convertLine(line, out);
-  return out;
+  return catalogFormOf(line);
 }
 
 struct ConversionCase {
@@ -87,10 +85,11 @@ TEST(CatalogRewrite, OnePassEqualsTheStepByStepConversion) {
     EXPECT_EQ(converted(c.work), convertStepByStep(c.work)) << c.work;
   }
   // Lines over the characters the steps look at, and some they leave alone
-  // ("(" shares all but two bits with "*", "," and "."; a byte above 127 and
-  // one below 32), long enough to be scanned eight bytes at a time.
+  // ("(" shares all but two bits with "*", "," and "."; a byte above 127,
+  // one below 32 and an LF, which stays in a line), long enough to be
+  // scanned eight bytes at a time.
   std::mt19937 draw(20261222);
-  const std::string alphabet = " .,*\"a(\xaa\x01";
+  const std::string alphabet = " .,*\"a(\xaa\x01\n";
   for (int i = 0; i < 20000; ++i) {
     std::string line(draw() % 40, ' ');
     for (char& c : line) {
@@ -100,36 +99,34 @@ TEST(CatalogRewrite, OnePassEqualsTheStepByStepConversion) {
   }
 }
 
-TEST(CatalogRewrite, ConvertLineAppends) {
-  std::string out = "kept";
-  convertLine("a,b", out);
-  EXPECT_EQ(out, "kepta b");
-}
-
 char32_t noGlyph(unsigned char /*byte*/) {
   return U'?';
 }
 
 struct Pass {
-  platform::TemporaryFolder folder;
-  platform::Channels channels{folder.path()};
-  WorkFileWriter writer{channels, noGlyph};
+  platform::MemoryFiles files;
+  WorkFileWriter writer{files, noGlyph};
   platform::RecordingInterpreter interpreter;
 
-  // The work file holding just these lines, open on channel 1.
+  // The work file holding just these lines, open on the work channel.
   void workLines(const std::vector<std::string>& lines) {
-    channels.openAppend(kWorkChannel, kWorkFileName);
+    files.openAppend(platform::Channel::Work, kWorkFileName);
     for (const std::string& line : lines) {
       writer.printLine({line});
     }
   }
-  void rewrite(std::string_view catalogName) {
-    rewriteCatalog(writer, channels, catalogName);
+  platform::Appended rewrite(std::string_view catalogName) {
+    platform::Appended catalog = rewriteCatalog(writer, files, catalogName);
     deleteWorkFile(interpreter);
+    return catalog;
   }
   std::optional<ErrorCode> failingRewrite(std::string_view catalogName) {
     const auto code = base::codeRaisedBy([&] { rewrite(catalogName); });
-    channels.closeAll();
+    for (const platform::Channel channel : {platform::Channel::Work, platform::Channel::Catalog}) {
+      if (files.isOpen(channel)) {
+        files.close(channel);
+      }
+    }
     return code;
   }
 };
@@ -143,43 +140,45 @@ TEST(CatalogRewrite, WorkedExampleThroughTheFiles) {
     expected += std::string(c.catalog) + "\r\n";
   }
   pass.workLines(lines);
-  pass.rewrite("home");
-  EXPECT_EQ(pass.folder.read("mysys.txt").size(), 274U);
-  EXPECT_EQ(pass.folder.read("home.ssc").size(), 263U);
-  EXPECT_EQ(pass.folder.read("home.ssc"), expected);
+  const platform::Appended catalog = pass.rewrite("home");
+  EXPECT_EQ(pass.files.read("mysys.txt").size(), 274U);
+  EXPECT_EQ(pass.files.read("home.ssc").size(), 263U);
+  EXPECT_EQ(pass.files.read("home.ssc"), expected);
+  EXPECT_EQ(catalog.path, pass.files.pathOf("home.ssc"));
+  EXPECT_EQ(catalog.grewBy, 263U);
   EXPECT_EQ(pass.interpreter.commands, std::vector<std::string>{"del mysys.txt"});
-  EXPECT_FALSE(pass.channels.isOpen(1));
-  EXPECT_FALSE(pass.channels.isOpen(2));
+  EXPECT_FALSE(pass.files.isOpen(platform::Channel::Work));
+  EXPECT_FALSE(pass.files.isOpen(platform::Channel::Catalog));
 }
 
 TEST(CatalogRewrite, AppendsBehindAnExistingCatalogOrItsCtrlZ) {
   Pass pass;
-  pass.folder.put("home.ssc", "old, kept *\r\n");
-  pass.folder.put("cut.ssc",
-                  "old\r\n\x1a"
-                  "dropped");
+  pass.files.put("home.ssc", "old, kept *\r\n");
+  pass.files.put("cut.ssc",
+                 "old\r\n\x1a"
+                 "dropped");
   pass.workLines({"a,b"});
   pass.rewrite("home");
-  EXPECT_EQ(pass.folder.read("home.ssc"), "old, kept *\r\na b\r\n");
+  EXPECT_EQ(pass.files.read("home.ssc"), "old, kept *\r\na b\r\n");
 
   pass.workLines({"c"});
   pass.rewrite("cut");
-  EXPECT_EQ(pass.folder.read("cut.ssc"), "old\r\na b\r\nc\r\n");
+  EXPECT_EQ(pass.files.read("cut.ssc"), "old\r\na b\r\nc\r\n");
 }
 
 TEST(CatalogRewrite, LeftoverWorkFileIsCopiedAlongOldContentFirst) {
   Pass pass;
-  pass.folder.put("mysys.txt", "left, over\r\n");
+  pass.files.put("mysys.txt", "left, over\r\n");
   pass.workLines({"new"});
   pass.rewrite("home");
-  EXPECT_EQ(pass.folder.read("home.ssc"), "left  over\r\nnew\r\n");
+  EXPECT_EQ(pass.files.read("home.ssc"), "left  over\r\nnew\r\n");
 }
 
 TEST(CatalogRewrite, CtrlZInTheWorkFileEndsTheCopy) {
   Pass pass;
   pass.workLines({"one", "tw\x1ao", "three"});
   pass.rewrite("home");
-  EXPECT_EQ(pass.folder.read("home.ssc"), "one\r\ntw\r\n");
+  EXPECT_EQ(pass.files.read("home.ssc"), "one\r\ntw\r\n");
 }
 
 TEST(CatalogRewrite, RefusedCatalogNamesLeaveTheWorkFile) {
@@ -187,40 +186,66 @@ TEST(CatalogRewrite, RefusedCatalogNamesLeaveTheWorkFile) {
     Pass pass;
     pass.workLines({"line"});
     EXPECT_EQ(pass.failingRewrite(name), ErrorCode::BadFileName) << name;
-    EXPECT_EQ(pass.folder.read("mysys.txt"), "line\r\n") << name;
+    EXPECT_EQ(pass.files.read("mysys.txt"), "line\r\n") << name;
     EXPECT_TRUE(pass.interpreter.commands.empty());
   }
   Pass pass;
   pass.workLines({"line"});
   pass.rewrite("abcdefgh");
-  EXPECT_EQ(pass.folder.read("abcdefgh.ssc"), "line\r\n");
+  EXPECT_EQ(pass.files.read("abcdefgh.ssc"), "line\r\n");
 }
 
 TEST(CatalogRewrite, MissingWorkFileIsFileNotFoundBeforeTheCatalogOpens) {
   Pass pass;
   pass.workLines({"line"});
-  pass.folder.remove("mysys.txt");
+  pass.files.remove("mysys.txt");
   EXPECT_EQ(pass.failingRewrite("home"), ErrorCode::FileNotFound);
-  EXPECT_FALSE(pass.folder.exists("home.ssc"));
+  EXPECT_FALSE(pass.files.exists("home.ssc"));
 }
 
 TEST(CatalogRewrite, MissingDirectoryIsPathNotFound) {
   Pass pass;
   pass.workLines({"line"});
   EXPECT_EQ(pass.failingRewrite("nodir\\home"), ErrorCode::PathNotFound);
-  EXPECT_EQ(pass.folder.read("mysys.txt"), "line\r\n");
+  EXPECT_EQ(pass.files.read("mysys.txt"), "line\r\n");
+  pass.files.makeFolder("nodir");
+  pass.workLines({"in a folder"});
+  pass.rewrite("nodir\\home");
+  EXPECT_EQ(pass.files.read("nodir/home.ssc"), "line\r\nin a folder\r\n");
 }
 
-// The catalog the slow path gives: the channel's line reading, a byte at a
-// time by the text-file rules, and the step-by-step conversion of each line.
-std::string referenceCatalog(const platform::TemporaryFolder& folder, const std::string& work) {
-  folder.put("ref.txt", work);
-  platform::Channels channels(folder.path());
-  channels.openInput(1, "ref.txt");
+// The catalog gets whole blocks, one write each; a full disk ends the pass
+// with "Disk full" and the work file is left as it was.
+TEST(CatalogRewrite, TheCatalogIsWrittenInBlocksAndAFullDiskIsDiskFull) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i) {
+    lines.push_back("     SemiMajorAxis" + std::to_string(i) + ", *");
+  }
+  Pass pass;
+  pass.workLines(lines);
+  pass.rewrite("home");
+  const std::size_t size = pass.files.read("home.ssc").size();
+  std::vector<std::size_t> expected(size / 512, 512);
+  expected.push_back(size % 512);
+  EXPECT_EQ(pass.files.writesTo("home.ssc"), expected);
+
+  Pass full;
+  full.workLines(lines);
+  full.writer.closeWorkFile();
+  const std::string work = full.files.read("mysys.txt");
+  full.files.openAppend(platform::Channel::Work, kWorkFileName);
+  full.files.leaveRoom(size - 1);
+  EXPECT_EQ(full.failingRewrite("home"), ErrorCode::DiskFull);
+  EXPECT_EQ(full.files.read("home.ssc").size(), size - 1);
+  EXPECT_EQ(full.files.read("mysys.txt"), work);
+  EXPECT_TRUE(full.interpreter.commands.empty());
+}
+
+// The catalog the slow path gives: the reference's lines by the text-file
+// rules, a byte at a time, and the step-by-step conversion of each.
+std::string referenceCatalog(const std::string& work) {
   std::string catalog;
-  std::string line;
-  while (!channels.endOfFile(1)) {
-    channels.readLine(1, line);
+  for (const std::string& line : textLinesOf(work)) {
     catalog += convertStepByStep(line) + "\r\n";
   }
   return catalog;
@@ -254,15 +279,66 @@ constexpr std::string_view kEdgeCases[] = {
     // Ctrl-Z.
     "\x1a"sv, "\0\x1a"sv, "\r\n\x1a"sv, "*\r\x1a"sv, " *\x1a"sv, "\r\x1a\n"sv};
 
+struct LineCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+// Where lines end, by the reference and by the scan, in one go and a byte at
+// a time. The bytes hold nothing the conversion changes.
+TEST(CatalogScan, LinesEndByTheTextFileRules) {
+  const LineCase cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\r\n\r\n", {"", ""}},
+      // A lone LF stays in the line, and so does a CR right after it.
+      {"a\nb\r\n", {"a\nb"}},
+      {"a\n\r\nb\r\n", {"a\n\r\nb"}},
+      {"a\n\n\rb\r\n", {"a\n\n\rb"}},
+      {"a\n\r\rb", {"a\n\r", "b"}},
+      {"\r\n\nb\r\n", {"", "\nb"}},
+      // NUL is dropped.
+      {"a\0b\r\n\0\r\n"s, {"ab", ""}},
+      {"a\n\0\rb\r\n"s, {"a\n\rb"}},
+      // Ctrl-Z ends the text, also in the middle of a line.
+      {"a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"}},
+      {"a\r\n\x1a", {"a"}},
+      {"\x1a"
+       "abc",
+       {}},
+      {"a\r\x1a\n", {"a"}},
+      // Other control bytes are text, on either side of Ctrl-Z's code.
+      {"tab\there\x01\x19\x1b\x1f"
+       "0123456789\r\n",
+       {"tab\there\x01\x19\x1b\x1f"
+        "0123456789"}},
+      // End of file in the middle of a line ends it.
+      {"a\r\nlast", {"a", "last"}},
+  };
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(textLinesOf(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+    std::string catalog;
+    for (const std::string& line : c.lines) {
+      catalog += line + "\r\n";
+    }
+    for (const std::size_t piece : {std::size_t{1}, platform::kBlockSize}) {
+      EXPECT_EQ(scannedInPieces(c.bytes, piece), catalog) << testing::PrintToString(c.bytes);
+    }
+  }
+}
+
 TEST(CatalogScan, EveryEdgeCaseAtEveryPlaceOfABlockEdge) {
-  const platform::TemporaryFolder folder;
   Pass pass;
-  constexpr std::size_t kBlock = platform::Channels::kBlockSize;
+  constexpr std::size_t kBlock = platform::kBlockSize;
   for (const std::string_view edge : kEdgeCases) {
     for (const std::string_view tail : {""sv, "q, .5 r\r\nnext *x*\r\n"sv}) {
       // Every cut of the case and its tail, a byte at a time or more.
       const std::string alone = std::string(edge) + std::string(tail);
-      const std::string expectedAlone = referenceCatalog(folder, alone);
+      const std::string expectedAlone = referenceCatalog(alone);
       for (std::size_t piece = 1; piece <= 3; ++piece) {
         EXPECT_EQ(scannedInPieces(alone, piece), expectedAlone)
             << piece << ' ' << testing::PrintToString(alone);
@@ -276,13 +352,13 @@ TEST(CatalogScan, EveryEdgeCaseAtEveryPlaceOfABlockEdge) {
           work.push_back(i % 2 == 0 ? ' ' : 'q');
         }
         work += alone;
-        const std::string expected = referenceCatalog(folder, work);
+        const std::string expected = referenceCatalog(work);
         EXPECT_EQ(scannedInPieces(work, kBlock), expected)
             << start << ' ' << testing::PrintToString(alone);
-        pass.folder.put("mysys.txt", work);
-        pass.folder.remove("home.ssc");
+        pass.files.put("mysys.txt", work);
+        pass.files.remove("home.ssc");
         pass.rewrite("home");
-        EXPECT_EQ(pass.folder.read("home.ssc"), expected)
+        EXPECT_EQ(pass.files.read("home.ssc"), expected)
             << start << ' ' << testing::PrintToString(alone);
       }
     }
@@ -304,9 +380,8 @@ TEST(CatalogScan, LinesLongerThanTheRoomForThem) {
       nuls + "\r\n" + nuls,
       "x" + nuls + nuls + nuls,
   };
-  const platform::TemporaryFolder folder;
   for (const std::string& work : works) {
-    const std::string expected = referenceCatalog(folder, work);
+    const std::string expected = referenceCatalog(work);
     for (const std::size_t piece : {std::size_t{1}, std::size_t{512}, std::size_t{5000}}) {
       EXPECT_EQ(scannedInPieces(work, piece), expected) << piece << ' ' << work.size();
     }
@@ -314,7 +389,6 @@ TEST(CatalogScan, LinesLongerThanTheRoomForThem) {
 }
 
 TEST(CatalogScan, RandomWorkFilesInRandomPieces) {
-  const platform::TemporaryFolder folder;
   std::mt19937 draw(20261223);
   // Ctrl-Z is drawn rarely, so that most texts run to the end of the file.
   const std::string alphabet = " .,*(\r\n\n\0ab\xaa\x01"s;
@@ -324,7 +398,7 @@ TEST(CatalogScan, RandomWorkFilesInRandomPieces) {
       c = draw() % 2000 == 0 ? base::kCtrlZ : alphabet[draw() % alphabet.size()];
     }
     const std::size_t piece = 1 + draw() % 600;
-    ASSERT_EQ(scannedInPieces(work, piece), referenceCatalog(folder, work))
+    ASSERT_EQ(scannedInPieces(work, piece), referenceCatalog(work))
         << piece << ' ' << testing::PrintToString(work);
   }
 }

@@ -4,6 +4,12 @@
 
 namespace output {
 
+namespace {
+
+constexpr platform::Channel kWork = platform::Channel::Work;
+
+}  // namespace
+
 std::string creditLine(std::uint16_t seedWord) {
   const std::string seed = std::to_string(seedWord);
   std::string line = "# This was created by VornhelmVer1.2 from seed ";
@@ -16,54 +22,53 @@ std::string creditLine(std::uint16_t seedWord) {
 void WorkFileWriter::openWorkFile(std::uint16_t seedWord) {
   credit_ = creditLine(seedWord);
   bodies_ = {};
-  channels_.openAppend(kWorkChannel, kWorkFileName);
-  channels_.printLine(kWorkChannel, {});
-  channels_.printLine(kWorkChannel, kRuleLine);
-  channels_.printLine(kWorkChannel, credit_);
-  channels_.printLine(kWorkChannel, kRuleLine);
-  channels_.printLine(kWorkChannel, {});
+  files_.openAppend(kWork, kWorkFileName);
+  files_.printLine(kWork, {});
+  files_.printLine(kWork, kRuleLine);
+  files_.printLine(kWork, credit_);
+  files_.printLine(kWork, kRuleLine);
+  files_.printLine(kWork, {});
 }
 
 void WorkFileWriter::printLine(std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) {
-    channels_.write(kWorkChannel, piece);
+    files_.write(kWork, piece);
   }
-  channels_.write(kWorkChannel, std::string_view("\r\n", 2));
+  files_.write(kWork, std::string_view("\r\n", 2));
 }
 
 void WorkFileWriter::printLine(std::initializer_list<std::string_view> pieces, float number) {
   for (std::string_view piece : pieces) {
-    channels_.write(kWorkChannel, piece);
+    files_.write(kWork, piece);
   }
   NumberBuffer form{};
   formatStr(number, form);
-  channels_.write(kWorkChannel, std::string_view(form.text, form.length));
+  files_.write(kWork, std::string_view(form.text, form.length));
   // The print form is the STR form and one blank.
-  channels_.write(kWorkChannel, std::string_view(" \r\n", 3));
+  files_.write(kWork, std::string_view(" \r\n", 3));
 }
 
 void WorkFileWriter::writeLine(std::string_view first, std::string_view second) {
   writeQuotedName(first);
-  channels_.write(kWorkChannel, ',');
+  files_.write(kWork, ',');
   writeQuotedName(second);
-  channels_.write(kWorkChannel, std::string_view("\r\n", 2));
+  files_.write(kWork, std::string_view("\r\n", 2));
 }
 
 void WorkFileWriter::writeQuotedName(std::string_view name) {
-  channels_.write(kWorkChannel, '"');
-  writeEscapedName(name, glyph_,
-                   [this](std::string_view piece) { channels_.write(kWorkChannel, piece); });
-  channels_.write(kWorkChannel, '"');
+  files_.write(kWork, '"');
+  writeEscapedName(name, glyph_, [this](std::string_view piece) { files_.write(kWork, piece); });
+  files_.write(kWork, '"');
 }
 
 void WorkFileWriter::writeTrailer() {
-  channels_.printLine(kWorkChannel, kRuleLine);
-  channels_.printLine(kWorkChannel, credit_);
-  channels_.printLine(kWorkChannel, kRuleLine);
+  files_.printLine(kWork, kRuleLine);
+  files_.printLine(kWork, credit_);
+  files_.printLine(kWork, kRuleLine);
 }
 
 void WorkFileWriter::closeWorkFile() {
-  channels_.close(kWorkChannel);
+  files_.close(kWork);
 }
 
 }  // namespace output

@@ -1,7 +1,13 @@
-// The work file "mysys.txt" on channel 1: the header banner, the generators'
-// print and write lines, the trailer banner. Bytes go out in 512-byte blocks
-// through the channel; a line costs no allocation. The names in write lines
-// are escaped where they would break the catalog (catalog_escape.h).
+// The work file "mysys.txt" on the work channel: the header banner, the
+// generators' print and write lines, the trailer banner. Bytes go out in
+// 512-byte blocks through the file layer; a line costs no allocation. The
+// names in write lines are escaped where they would break the catalog
+// (catalog_escape.h).
+//
+// Every call that writes can end the run: it raises the code of a failed
+// write, throws SignalEnding for a signal recorded by the time a block is
+// handed over, and lets through what the watch throws (the break, when
+// Ctrl+C was typed) after a record.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +18,10 @@
 #include "output/catalog_escape.h"
 #include "output/record_sink.h"
 #include "output/writing_watch.h"
-#include "platform/files/channels.h"
+#include "platform/files/file_layer.h"
 
 namespace output {
 
-inline constexpr int kWorkChannel = 1;
 inline constexpr std::string_view kWorkFileName = "mysys.txt";
 
 // 84 number signs, and the credit line of the same length between them.
@@ -31,8 +36,7 @@ std::string creditLine(std::uint16_t seedWord);
 
 class WorkFileWriter final : public RecordSink {
  public:
-  WorkFileWriter(platform::Channels& channels, GlyphOf glyph)
-      : channels_(channels), glyph_(glyph) {}
+  WorkFileWriter(platform::FileLayer& files, GlyphOf glyph) : files_(files), glyph_(glyph) {}
 
   // Opens "mysys.txt" for appending and writes the header, whose credit
   // line (and the trailer's) names the seed word of the run.
@@ -58,7 +62,7 @@ class WorkFileWriter final : public RecordSink {
  private:
   void writeQuotedName(std::string_view name);
 
-  platform::Channels& channels_;
+  platform::FileLayer& files_;
   GlyphOf glyph_;
   std::string credit_;
   BodyCounts bodies_;

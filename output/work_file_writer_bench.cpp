@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "output/number_forms_test_support.h"
 #include "output/number_text.h"
 #include "output/work_file_writer.h"
 #include "platform/files/channels.h"
@@ -63,9 +64,9 @@ struct Sink {
     if (name != "null") {
       std::filesystem::remove(folder + "/" + name);
     }
-    channels.openAppend(kWorkChannel, name);
+    channels.openAppend(platform::Channel::Work, name);
   }
-  void close() { channels.close(kWorkChannel); }
+  void close() { channels.close(platform::Channel::Work); }
   ~Sink() {
     if (name != "null") {
       std::filesystem::remove(folder + "/" + name);
@@ -99,8 +100,8 @@ void BlockWritesOfTheSameBytes(benchmark::State& state) {
     state.PauseTiming();
     sink.open();
     state.ResumeTiming();
-    for (std::size_t at = 0; at < bytes.size(); at += platform::Channels::kBlockSize) {
-      sink.channels.write(kWorkChannel, bytes.substr(at, platform::Channels::kBlockSize));
+    for (std::size_t at = 0; at < bytes.size(); at += platform::kBlockSize) {
+      sink.channels.write(platform::Channel::Work, bytes.substr(at, platform::kBlockSize));
     }
     sink.close();
   }

@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "base/error_code.h"
+#include "base/raised_error_test_support.h"
 #include "output/catalog_escape.h"
 #include "output/catalog_rewrite.h"
-#include "platform/files/temporary_folder_test_support.h"
+#include "output/catalog_rewrite_reference_test_support.h"
+#include "platform/files/memory_files_test_support.h"
 #include "platform/screen/cp437.h"
 
 namespace output {
 namespace {
+
+using base::ErrorCode;
 
 constexpr GlyphOf testGlyph = platform::cp437CodePoint;
 
@@ -30,12 +35,11 @@ std::string trailer() {
 }
 
 struct Writer {
-  platform::TemporaryFolder folder;
-  platform::Channels channels{folder.path()};
-  WorkFileWriter writer{channels, testGlyph};
+  platform::MemoryFiles files;
+  WorkFileWriter writer{files, testGlyph};
   [[nodiscard]] std::string closedContent() {
     writer.closeWorkFile();
-    return folder.read("mysys.txt");
+    return files.read("mysys.txt");
   }
 };
 
@@ -63,15 +67,13 @@ TEST(WorkFileWriter, CreditLineNamesTheSeed) {
 
 TEST(WorkFileWriter, BannersReachTheCatalogUnchanged) {
   for (const std::string& line : {std::string(kRuleLine), creditLine(0), creditLine(65535)}) {
-    std::string out;
-    convertLine(line, out);
-    EXPECT_EQ(out, line);
+    EXPECT_EQ(catalogFormOf(line), line);
   }
 }
 
 TEST(WorkFileWriter, FollowsALeftoverWorkFile) {
   Writer w;
-  w.folder.put("mysys.txt", "left over\r\n");
+  w.files.put("mysys.txt", "left over\r\n");
   w.writer.openWorkFile(kSeed);
   EXPECT_EQ(w.closedContent(), "left over\r\n" + header());
 }
@@ -153,19 +155,70 @@ TEST(WorkFileWriter, EscapedNamesKeepTheCatalogReadableForTheNextSystem) {
       "Z caf\x82 .5",
       "Sol");
   w.writer.writeTrailer();
-  rewriteCatalog(w.writer, w.channels, "home");
-  w.folder.remove("mysys.txt");
+  rewriteCatalog(w.writer, w.files, "home");
+  w.files.remove("mysys.txt");
 
   w.writer.openWorkFile(kSeed);
   w.writer.writeLine("Next 1", "Sun");
   w.writer.writeTrailer();
-  rewriteCatalog(w.writer, w.channels, "home");
+  rewriteCatalog(w.writer, w.files, "home");
 
-  EXPECT_EQ(w.folder.read("home.ssc"), header() +
-                                           "\"Alpha  Beta\\u002a\" \"S\\\"o\\\\l\"\r\n"
-                                           "\"Z\\u001aZ caf\\u00e9 0.5\" \"Sol\"\r\n" +
-                                           trailer() + header() + "\"Next 1\" \"Sun\"\r\n" +
-                                           trailer());
+  EXPECT_EQ(w.files.read("home.ssc"), header() +
+                                          "\"Alpha  Beta\\u002a\" \"S\\\"o\\\\l\"\r\n"
+                                          "\"Z\\u001aZ caf\\u00e9 0.5\" \"Sol\"\r\n" +
+                                          trailer() + header() + "\"Next 1\" \"Sun\"\r\n" +
+                                          trailer());
+}
+
+// However the lines fall, the file is handed whole blocks, one write each,
+// and the rest in one more write when it closes.
+TEST(WorkFileWriter, OneWritePerBlockAndOneForTheRest) {
+  Writer w;
+  w.writer.openWorkFile(kSeed);
+  for (int i = 0; i < 100; ++i) {
+    w.writer.printLine({"     Radius"}, static_cast<float>(i));
+    w.writer.writeLine("Terra " + std::to_string(i), "Sol");
+  }
+  w.writer.writeTrailer();
+  const std::size_t size = w.closedContent().size();
+  std::vector<std::size_t> expected(size / 512, 512);
+  expected.push_back(size % 512);
+  EXPECT_EQ(w.files.writesTo("mysys.txt"), expected);
+}
+
+// A full disk stores what fits and is "Disk full"; a refused write stores
+// nothing. Either closes the work file at once, at a block or at the close.
+TEST(WorkFileWriter, AFailedWriteEndsTheWorkFileWithItsCode) {
+  struct Case {
+    std::uint64_t room;  // 0: every write refused
+    std::size_t lines;
+    ErrorCode code;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {1000, 100, ErrorCode::DiskFull, 1000},  // at a block
+      {100, 1, ErrorCode::DiskFull, 100},      // at the close
+      {0, 100, ErrorCode::DeviceIoError, 0},   // a refused block
+      {0, 1, ErrorCode::DeviceIoError, 0},     // a refused close
+  };
+  for (const Case& c : cases) {
+    Writer w;
+    if (c.room > 0) {
+      w.files.leaveRoom(c.room);
+    } else {
+      w.files.refuseWrites("mysys.txt", ErrorCode::DeviceIoError);
+    }
+    const auto code = base::codeRaisedBy([&] {
+      w.writer.openWorkFile(kSeed);
+      for (std::size_t i = 0; i < c.lines; ++i) {
+        w.writer.printLine({"     Radius"}, 1.5F);
+      }
+      w.writer.closeWorkFile();
+    });
+    EXPECT_EQ(code, c.code) << c.room << ' ' << c.lines;
+    EXPECT_FALSE(w.files.isOpen(platform::Channel::Work));
+    EXPECT_EQ(w.files.read("mysys.txt").size(), c.kept);
+  }
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 // show its progress and answer Ctrl+C: after every record of the work file,
 // and after every block the rewrite reads back. Called that often, an
 // implementation must cost next to nothing until it chooses to look at the
-// clock; it may end the run by throwing.
+// clock. Either call may end the run by throwing (the run's watch throws
+// BreakRequest when Ctrl+C was typed).
 #pragma once
 
 #include <cstdint>
 
 #include "output/record_sink.h"
-#include "platform/files/channels.h"
+#include "platform/files/file_layer.h"
 
 namespace output {
 

@@ -18,15 +18,6 @@ BlockReader::~BlockReader() {
   abandon();
 }
 
-std::size_t BlockReader::take(char* into) {
-  std::size_t size = 0;
-  const char* bytes = next(size);
-  if (size > 0) {
-    std::memcpy(into, bytes, size);
-  }
-  return size;
-}
-
 const char* BlockReader::next(std::size_t& size) {
   if (lent_) {
     lent_ = false;

@@ -19,8 +19,6 @@ namespace platform {
 
 class BlockReader {
  public:
-  static constexpr std::size_t kBlockSize = 512;
-
   // Starts reading from the descriptor's position; throws std::system_error
   // when no thread can be started.
   explicit BlockReader(int descriptor);
@@ -29,11 +27,8 @@ class BlockReader {
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
 
-  // The next block into `into` (512 bytes of room); its size, 0 at the end
-  // of the file. Raises the code of a read that failed.
-  std::size_t take(char* into);
-  // The same without the copy: the next block's bytes, lent until the next
-  // call, and their count in `size` (0 at the end of the file).
+  // The next block's bytes, lent until the next call, and their count in
+  // `size` (0 at the end of the file). Raises the code of a read that failed.
   const char* next(std::size_t& size);
   // Stops reading; the thread is gone when this returns.
   void abandon() noexcept;

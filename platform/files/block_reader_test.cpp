@@ -14,9 +14,10 @@ namespace {
 
 std::string readAll(BlockReader& reader) {
   std::string text;
-  char block[BlockReader::kBlockSize];
-  while (const std::size_t size = reader.take(block)) {
-    EXPECT_LE(size, BlockReader::kBlockSize);
+  std::size_t size = 0;
+  while (const char* block = reader.next(size)) {
+    EXPECT_GT(size, 0U);
+    EXPECT_LE(size, kBlockSize);
     text.append(block, size);
   }
   return text;
@@ -33,8 +34,9 @@ TEST(BlockReader, GivesTheFileInOrderThenItsEnd) {
   ASSERT_GE(fd, 0);
   BlockReader reader(fd);
   EXPECT_EQ(readAll(reader), bytes);
-  char block[BlockReader::kBlockSize];
-  EXPECT_EQ(reader.take(block), 0U);
+  std::size_t size = 1;
+  EXPECT_EQ(reader.next(size), nullptr);
+  EXPECT_EQ(size, 0U);
   ::close(fd);
 }
 
@@ -43,8 +45,8 @@ TEST(BlockReader, AFailedReadSurfacesWithItsCode) {
   const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   BlockReader reader(fd);
-  char block[BlockReader::kBlockSize];
-  EXPECT_EQ(base::codeRaisedBy([&] { reader.take(block); }), base::ErrorCode::PathFileAccessError);
+  std::size_t size = 0;
+  EXPECT_EQ(base::codeRaisedBy([&] { reader.next(size); }), base::ErrorCode::PathFileAccessError);
   ::close(fd);
 }
 

@@ -22,8 +22,6 @@ namespace platform {
 
 class BlockWriter {
  public:
-  static constexpr std::size_t kBlockSize = 512;
-
   // Starts the thread; throws std::system_error when none can be started.
   explicit BlockWriter(int descriptor);
   // abandon()

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/error_code.h"
+#include "platform/files/append_start.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/file_names.h"
 #include "platform/signals/signals.h"
@@ -19,10 +20,6 @@ namespace platform {
 namespace {
 
 using base::ErrorCode;
-
-constexpr char kCtrlZ = Channels::kCtrlZ;
-// Appending starts at the first Ctrl-Z within this many bytes of the end.
-constexpr off_t kCtrlZWindow = 128;
 
 // Where appending starts in an open file, and the bytes from there to its
 // end: the first Ctrl-Z of its last 128 bytes, or its end.
@@ -38,7 +35,8 @@ bool findAppendStart(int descriptor, const struct stat& status, AppendStart& fou
     found = {};
     return true;
   }
-  const off_t start = status.st_size > kCtrlZWindow ? status.st_size - kCtrlZWindow : 0;
+  constexpr auto kWindow = static_cast<off_t>(kCtrlZWindow);
+  const off_t start = status.st_size > kWindow ? status.st_size - kWindow : 0;
   std::array<char, kCtrlZWindow> tail{};
   off_t have = 0;
   while (have < status.st_size - start) {
@@ -56,13 +54,8 @@ bool findAppendStart(int descriptor, const struct stat& status, AppendStart& fou
     }
     have += got;
   }
-  off_t at = have;
-  for (off_t i = 0; i < have; ++i) {
-    if (tail[static_cast<std::size_t>(i)] == kCtrlZ) {
-      at = i;
-      break;
-    }
-  }
+  const auto at = static_cast<off_t>(
+      appendStartIn(std::string_view(tail.data(), static_cast<std::size_t>(have))));
   found.position = start + at;
   found.overwritten.assign(tail.data() + at, static_cast<std::size_t>(have - at));
   return ::lseek(descriptor, found.position, SEEK_SET) >= 0;
@@ -90,18 +83,14 @@ constexpr int kOpenAttempts = 5;
 
 }  // namespace
 
-Channels::Channels(std::string directory) : directory_(std::move(directory)) {}
-
-std::string Channels::hostPath(std::string_view typedName) const {
-  return hostPathOf(typedName, directory_.empty() ? currentDirectory() : directory_);
-}
+Channels::Channels(std::string folder) : folder_(std::move(folder)) {}
 
 Channels::~Channels() {
   closeAll();
   held_.release();
 }
 
-bool Channels::isOpen(int channel) const {
+bool Channels::isOpen(Channel channel) const {
   return slotOf(channel).mode != Mode::Closed;
 }
 
@@ -135,10 +124,10 @@ int Channels::openReadWrite(const std::string& path, bool& created) {
   }
 }
 
-void Channels::openAppend(int channel, std::string_view typedName) {
+void Channels::openAppend(Channel channel, std::string_view typedName) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Closed);
-  const std::string path = hostPath(typedName);
+  const std::string path = hostPathIn(folder_, typedName);
   for (int attempt = 1;; ++attempt) {
     bool created = false;
     const int descriptor = openReadWrite(path, created);
@@ -169,6 +158,9 @@ bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, b
   std::optional<std::size_t> held = held_.find(identity);
   const bool regular = S_ISREG(status.st_mode);
   if (!held && regular) {
+    if (beforeLock_) {
+      beforeLock_(path);
+    }
     if (!lockExclusively(descriptor)) {
       fail(errorCodeFor(FileOperation::Lock, EWOULDBLOCK));
     }
@@ -199,27 +191,26 @@ bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, b
   }
   slot.descriptor = descriptor;
   slot.mode = Mode::Append;
-  slot.used = 0;
   slot.identity = identity;
   slot.held = *held;
   slot.handed = 0;
   slot.start = static_cast<std::uint64_t>(start.position);
-  slot.blocksHandedOver = 0;
+  slot.blocksWritten = 0;
   slot.sizeAtOpen = regular ? static_cast<std::uint64_t>(status.st_size) : 0;
   return true;
 }
 
-Channels::Appended Channels::appended(int channel) const {
+Appended Channels::appended(Channel channel) const {
   const Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Append);
-  const std::uint64_t end = slot.start + slot.handed + slot.used;
+  const std::uint64_t end = slot.start + slot.handed + bufferOf(channel).used;
   return {held_[slot.held].path, end > slot.sizeAtOpen ? end - slot.sizeAtOpen : 0};
 }
 
-void Channels::openInput(int channel, std::string_view typedName, ReadProgress* progress) {
+void Channels::openInput(Channel channel, std::string_view typedName, ReadProgress* progress) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Closed);
-  const std::string path = hostPath(typedName);
+  const std::string path = hostPathIn(folder_, typedName);
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
     base::raise(errorCodeFor(FileOperation::OpenInput, errno));
@@ -249,31 +240,19 @@ void Channels::openInput(int channel, std::string_view typedName, ReadProgress* 
   slot.next = 0;
 }
 
-void Channels::writeSlow(Slot& slot, std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (slot.used == kBlockSize) {
-      writeBlock(slot);
-    }
-    const std::size_t room = kBlockSize - slot.used;
-    const std::size_t piece = bytes.size() < room ? bytes.size() : room;
-    std::copy_n(bytes.begin(), piece, slot.buffer.data() + slot.used);
-    slot.used += piece;
-    bytes.remove_prefix(piece);
-  }
-}
-
-void Channels::writeBlock(Slot& slot) {
+void Channels::writeBlock(Channel channel) {
+  Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Append);
   checkSignals();
-  if (!slot.writer && ++slot.blocksHandedOver > kBlocksWithoutThread) {
+  if (!slot.writer && ++slot.blocksWritten > kBlocksWithoutThread) {
     startWriter(slot);
   }
   if (slot.writer) {
-    passToWriter(slot);
+    queueForWriter(channel);
     return;
   }
-  if (!handOver(slot, true)) {
-    failWrite(slot, errno);
+  if (!writeDirectly(channel, true)) {
+    failWrite(channel, errno);
   }
 }
 
@@ -285,27 +264,28 @@ void Channels::startWriter(Slot& slot) noexcept {
   }
 }
 
-void Channels::handToWriter(Slot& slot) {
-  if (slot.used > 0) {
-    slot.writer->push(slot.buffer.data(), slot.used);
-    slot.handed += slot.used;
-    slot.used = 0;
+void Channels::queueForWriter(Channel channel) {
+  Slot& slot = slotOf(channel);
+  AppendBuffer& buffer = bufferOf(channel);
+  if (buffer.used == 0) {
+    return;
   }
-}
-
-void Channels::passToWriter(Slot& slot) {
   try {
-    handToWriter(slot);
+    slot.writer->push(buffer.bytes.data(), buffer.used);
   } catch (const base::RunTimeError&) {
     // A block written earlier failed: the file takes no further byte.
-    release(slot);
+    release(channel);
     throw;
   }
+  slot.handed += buffer.used;
+  buffer.used = 0;
 }
 
-bool Channels::handOver(Slot& slot, bool stopOnSignal) {
+bool Channels::writeDirectly(Channel channel, bool stopOnSignal) {
+  Slot& slot = slotOf(channel);
+  AppendBuffer& buffer = bufferOf(channel);
   for (;;) {
-    const ssize_t written = ::write(slot.descriptor, slot.buffer.data(), slot.used);
+    const ssize_t written = ::write(slot.descriptor, buffer.bytes.data(), buffer.used);
     if (written < 0 && errno == EINTR) {
       if (stopOnSignal && pendingSignal() != 0) {
         return false;
@@ -315,24 +295,24 @@ bool Channels::handOver(Slot& slot, bool stopOnSignal) {
     if (written < 0) {
       return false;
     }
-    if (static_cast<std::size_t>(written) < slot.used) {
+    if (static_cast<std::size_t>(written) < buffer.used) {
       slot.handed += static_cast<std::size_t>(written);
       errno = 0;
       return false;
     }
-    slot.handed += slot.used;
-    slot.used = 0;
+    slot.handed += buffer.used;
+    buffer.used = 0;
     return true;
   }
 }
 
-void Channels::failWrite(Slot& slot, int error) {
+void Channels::failWrite(Channel channel, int error) {
   // A signal that ended the write (or, as SIGPIPE, caused its failure) ends
   // the run as that signal; the ending takes the files back.
   checkSignals();
-  // The file is closed at once with what the system stored; no further byte
+  // The file is closed at once with what the host stored; no further byte
   // goes to it, not even at the end of the run.
-  release(slot);
+  release(channel);
   base::raise(error == 0 ? kShortWrite : errorCodeFor(FileOperation::Write, error));
 }
 
@@ -353,8 +333,8 @@ bool Channels::fill(Slot& slot) {
     return got > 0;
   }
   for (;;) {
-    slot.in = slot.buffer.data();
-    const ssize_t got = ::read(slot.descriptor, slot.buffer.data(), kBlockSize);
+    slot.in = slot.inBuffer.data();
+    const ssize_t got = ::read(slot.descriptor, slot.inBuffer.data(), kBlockSize);
     if (got < 0 && errno == EINTR) {
       checkSignals();
       continue;
@@ -372,15 +352,7 @@ bool Channels::fill(Slot& slot) {
   }
 }
 
-bool Channels::endOfFileSlow(Slot& slot) {
-  assert(slot.mode == Mode::Input);
-  if (!slot.atTextEnd && (!fill(slot) || slot.in[slot.next] == kCtrlZ)) {
-    slot.atTextEnd = true;
-  }
-  return slot.atTextEnd;
-}
-
-std::string_view Channels::readBlock(int channel) {
+std::string_view Channels::readBlock(Channel channel) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Input);
   if (slot.atTextEnd || !fill(slot)) {
@@ -392,99 +364,51 @@ std::string_view Channels::readBlock(int channel) {
   return bytes;
 }
 
-void Channels::readLine(int channel, std::string& line) {
-  if (endOfFile(channel)) {
-    base::raise(ErrorCode::InputPastEndOfFile);
-  }
-  Slot& slot = slotOf(channel);
-  line.clear();
-  // A CR right after a lone LF (or a run of them) stays in the line.
-  bool afterLineFeed = false;
-  for (;;) {
-    if (!fill(slot)) {
-      slot.atTextEnd = true;
-      return;
-    }
-    std::size_t end = slot.next;
-    while (end < slot.used &&
-           (static_cast<unsigned char>(slot.in[end]) > kCtrlZ || isPlainLowByte(slot.in[end]))) {
-      ++end;
-    }
-    if (end > slot.next) {
-      line.append(slot.in + slot.next, end - slot.next);
-      slot.next = end;
-      afterLineFeed = false;
-      continue;
-    }
-    const char c = slot.in[slot.next];
-    if (c == kCtrlZ) {
-      slot.atTextEnd = true;  // left unread: the channel stays at its end
-      return;
-    }
-    ++slot.next;
-    if (c == '\0') {
-      continue;
-    }
-    if (c == '\n') {
-      line.push_back(c);
-      afterLineFeed = true;
-      continue;
-    }
-    // A CR.
-    if (afterLineFeed) {
-      line.push_back(c);
-      afterLineFeed = false;
-      continue;
-    }
-    if (fill(slot) && slot.in[slot.next] == '\n') {
-      ++slot.next;
-    }
-    return;
-  }
-}
-
-void Channels::close(int channel) {
+void Channels::close(Channel channel) {
   Slot& slot = slotOf(channel);
   if (slot.writer) {
+    queueForWriter(channel);
     try {
-      handToWriter(slot);
       slot.writer->finish();
     } catch (const base::RunTimeError&) {
-      release(slot);
+      release(channel);
       throw;
     }
-  } else if (slot.mode == Mode::Append && slot.used > 0 && !handOver(slot, true)) {
-    failWrite(slot, errno);
+  } else if (slot.mode == Mode::Append && bufferOf(channel).used > 0 &&
+             !writeDirectly(channel, true)) {
+    failWrite(channel, errno);
   }
-  release(slot);
+  release(channel);
 }
 
 void Channels::closeAll() noexcept {
-  for (Slot& slot : slots_) {
+  for (const Channel channel : {Channel::Work, Channel::Catalog}) {
+    Slot& slot = slotOf(channel);
     if (slot.writer) {
       try {
-        handToWriter(slot);
+        queueForWriter(channel);
         slot.writer->finish();
       } catch (...) {
         // A failed write or a signal: what is not written stays unwritten.
       }
-    } else if (slot.mode == Mode::Append && slot.used > 0) {
+    } else if (slot.mode == Mode::Append && bufferOf(channel).used > 0) {
       // A signal that arrives now must not stop the last write.
-      handOver(slot, false);
+      writeDirectly(channel, false);
     }
-    release(slot);
+    release(channel);
   }
 }
 
 void Channels::rollBack() noexcept {
   // The buffered bytes would only be taken back again.
-  for (Slot& slot : slots_) {
-    release(slot);
+  for (const Channel channel : {Channel::Work, Channel::Catalog}) {
+    release(channel);
   }
   held_.rollBack();
 }
 
-void Channels::release(Slot& slot) noexcept {
+void Channels::release(Channel channel) noexcept {
+  Slot& slot = slotOf(channel);
   // Before the descriptor closes: a thread still writing or reading it is
   // stopped.
   slot.writer.reset();
@@ -499,7 +423,8 @@ void Channels::release(Slot& slot) noexcept {
   slot.next = 0;
   slot.identity = {};
   slot.progress = nullptr;
-  slot.in = slot.buffer.data();
+  slot.in = slot.inBuffer.data();
+  bufferOf(channel).used = 0;
 }
 
 }  // namespace platform

@@ -18,124 +18,42 @@ namespace {
 using base::ErrorCode;
 using namespace std::string_literals;
 
-std::vector<std::string> readAll(const TemporaryFolder& folder, const std::string& bytes) {
-  folder.put("in.txt", bytes);
-  Channels channels(folder.path());
-  channels.openInput(1, "in.txt");
-  std::vector<std::string> lines;
-  std::string line;
-  while (!channels.endOfFile(1)) {
-    channels.readLine(1, line);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-struct LineCase {
-  std::string bytes;
-  std::vector<std::string> lines;
-};
-
-TEST(Channels, LineReadingRules) {
-  const LineCase cases[] = {
-      {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},
-      {"a\r\r\nb", {"a", "", "b"}},
-      {"\r\n\r\n", {"", ""}},
-      // A lone LF stays in the line, and so does a CR right after it.
-      {"a\nb\r\n", {"a\nb"}},
-      {"a\n\r\nb\r\n", {"a\n\r\nb"}},
-      {"a\n\n\rb\r\n", {"a\n\n\rb"}},
-      {"a\n\r\rb", {"a\n\r", "b"}},
-      {"\r\n\nb\r\n", {"", "\nb"}},
-      // NUL is dropped.
-      {"a\0b\r\n\0\r\n"s, {"ab", ""}},
-      {"a\n\0\rb\r\n"s, {"a\n\rb"}},
-      // Ctrl-Z ends the text, also in the middle of a line.
-      {"a\r\nb\x1a"
-       "c\r\nd\r\n",
-       {"a", "b"}},
-      {"a\r\n\x1a", {"a"}},
-      {"\x1a"
-       "abc",
-       {}},
-      {"a\r\x1a\n", {"a"}},
-      // Other control bytes are text, on either side of Ctrl-Z's code.
-      {"tab\there\x01\x19\x1b\x1f"
-       "0123456789\r\n",
-       {"tab\there\x01\x19\x1b\x1f"
-        "0123456789"}},
-      // End of file in the middle of a line ends it.
-      {"a\r\nlast", {"a", "last"}},
-  };
-  const TemporaryFolder folder;
-  for (const LineCase& c : cases) {
-    EXPECT_EQ(readAll(folder, c.bytes), c.lines) << testing::PrintToString(c.bytes);
-  }
-}
-
-TEST(Channels, LongLinesAcrossBlocksHaveNoLimit) {
-  const TemporaryFolder folder;
-  const std::string longLine(3000, 'x');
-  // The CR ends one block and its LF begins the next.
-  const std::string split = std::string(511, 'y') + "\r\n" + "z";
-  EXPECT_EQ(readAll(folder, longLine + "\r\n" + longLine),
-            (std::vector<std::string>{longLine, longLine}));
-  EXPECT_EQ(readAll(folder, split), (std::vector<std::string>{std::string(511, 'y'), "z"}));
-}
-
 TEST(Channels, BlocksComeAsTheFileHoldsThem) {
   const TemporaryFolder folder;
   const std::string bytes = "a\r\nb\0\x1a"s + std::string(1100, 'c') + "\n\r";
   folder.put("in.txt", bytes);
   Channels channels(folder.path());
-  channels.openInput(1, "in.txt");
-  std::string line;
-  channels.readLine(1, line);
-  // The rest of the block the line was read from, then block by block.
+  channels.openInput(Channel::Work, "in.txt");
   std::vector<std::size_t> sizes;
-  std::string read = line + "\r\n";
-  for (std::string_view block = channels.readBlock(1); !block.empty();
-       block = channels.readBlock(1)) {
+  std::string read;
+  for (std::string_view block = channels.readBlock(Channel::Work); !block.empty();
+       block = channels.readBlock(Channel::Work)) {
     sizes.push_back(block.size());
     read += block;
   }
   EXPECT_EQ(read, bytes);
-  EXPECT_EQ(sizes, (std::vector<std::size_t>{Channels::kBlockSize - 3, Channels::kBlockSize,
-                                             bytes.size() - 2 * Channels::kBlockSize}));
-  EXPECT_TRUE(channels.readBlock(1).empty());
-}
-
-TEST(Channels, ReadingPastTheEndIsInputPastEndOfFile) {
-  const TemporaryFolder folder;
-  folder.put("in.txt",
-             "a\r\n\x1a"
-             "b");
-  Channels channels(folder.path());
-  channels.openInput(1, "in.txt");
-  std::string line;
-  channels.readLine(1, line);
-  EXPECT_TRUE(channels.endOfFile(1));
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.readLine(1, line); }), ErrorCode::InputPastEndOfFile);
+  EXPECT_EQ(sizes,
+            (std::vector<std::size_t>{kBlockSize, kBlockSize, bytes.size() - 2 * kBlockSize}));
+  EXPECT_TRUE(channels.readBlock(Channel::Work).empty());
 }
 
 TEST(Channels, OpenInputFailures) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.file("adir"));
   Channels channels(folder.path());
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(1, "mysys.txt"); }),
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(Channel::Work, "mysys.txt"); }),
             ErrorCode::FileNotFound);
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(1, "adir"); }), ErrorCode::FileNotFound);
-  EXPECT_FALSE(channels.isOpen(1));
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(Channel::Work, "adir"); }),
+            ErrorCode::FileNotFound);
+  EXPECT_FALSE(channels.isOpen(Channel::Work));
 }
 
 std::string appendTo(const TemporaryFolder& folder, const std::string& name,
                      const std::string& text) {
   Channels channels(folder.path());
-  channels.openAppend(2, name);
-  channels.write(2, text);
-  channels.close(2);
+  channels.openAppend(Channel::Catalog, name);
+  channels.write(Channel::Catalog, text);
+  channels.close(Channel::Catalog);
   return folder.read(name);
 }
 
@@ -180,18 +98,18 @@ TEST(Channels, AppendFailures) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.file("home.ssc"));
   Channels channels(folder.path());
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "home.ssc"); }),
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(Channel::Catalog, "home.ssc"); }),
             ErrorCode::PathFileAccessError);
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "nodir\\home.ssc"); }),
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(Channel::Catalog, "nodir\\home.ssc"); }),
             ErrorCode::PathNotFound);
   folder.put("file", "x");
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "file\\home.ssc"); }),
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(Channel::Catalog, "file\\home.ssc"); }),
             ErrorCode::PathNotFound);
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "abcdefghi.ssc"); }),
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(Channel::Catalog, "abcdefghi.ssc"); }),
             ErrorCode::BadFileName);
-  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, "E:home.ssc"); }),
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(Channel::Catalog, "E:home.ssc"); }),
             ErrorCode::DeviceUnavailable);
-  EXPECT_FALSE(channels.isOpen(2));
+  EXPECT_FALSE(channels.isOpen(Channel::Catalog));
 }
 
 // What a run appended is taken back: a file it made goes, a file it found
@@ -205,22 +123,22 @@ TEST(Channels, RollBackPutsEveryAppendedFileBackAsItWas) {
   folder.put("old.txt", "old line\r\n");
   {
     Channels channels(folder.path());
-    channels.openAppend(1, "mysys.txt");
-    channels.write(1, std::string(3000, 'w'));
-    channels.close(1);
-    channels.openInput(1, "mysys.txt");
-    channels.openAppend(2, "home.ssc");
-    channels.write(2, std::string(1000, 'n'));
+    channels.openAppend(Channel::Work, "mysys.txt");
+    channels.write(Channel::Work, std::string(3000, 'w'));
+    channels.close(Channel::Work);
+    channels.openInput(Channel::Work, "mysys.txt");
+    channels.openAppend(Channel::Catalog, "home.ssc");
+    channels.write(Channel::Catalog, std::string(1000, 'n'));
     channels.rollBack();
-    EXPECT_FALSE(channels.isOpen(1));
-    EXPECT_FALSE(channels.isOpen(2));
+    EXPECT_FALSE(channels.isOpen(Channel::Work));
+    EXPECT_FALSE(channels.isOpen(Channel::Catalog));
   }
   EXPECT_FALSE(folder.exists("mysys.txt"));
   EXPECT_EQ(folder.read("home.ssc"), catalog);
   {
     Channels channels(folder.path());
-    channels.openAppend(1, "old.txt");
-    channels.write(1, "kept in the buffer");
+    channels.openAppend(Channel::Work, "old.txt");
+    channels.write(Channel::Work, "kept in the buffer");
     channels.rollBack();
   }
   EXPECT_EQ(folder.read("old.txt"), "old line\r\n");
@@ -230,9 +148,9 @@ TEST(Channels, KeptFilesAreNotTakenBack) {
   const TemporaryFolder folder;
   {
     Channels channels(folder.path());
-    channels.openAppend(2, "home.ssc");
-    channels.write(2, "complete");
-    channels.close(2);
+    channels.openAppend(Channel::Catalog, "home.ssc");
+    channels.write(Channel::Catalog, "complete");
+    channels.close(Channel::Catalog);
     channels.keepFiles();
     channels.rollBack();
   }
@@ -245,13 +163,13 @@ TEST(Channels, AFileHeldByAnotherRunIsPermissionDenied) {
   const TemporaryFolder folder;
   folder.put("home.ssc", "old\r\n");
   Channels first(folder.path());
-  first.openAppend(2, "home.ssc");
-  first.write(2, "first");
-  first.close(2);
+  first.openAppend(Channel::Catalog, "home.ssc");
+  first.write(Channel::Catalog, "first");
+  first.close(Channel::Catalog);
   Channels second(folder.path());
-  EXPECT_EQ(base::codeRaisedBy([&] { second.openAppend(2, "home.ssc"); }),
+  EXPECT_EQ(base::codeRaisedBy([&] { second.openAppend(Channel::Catalog, "home.ssc"); }),
             ErrorCode::PermissionDenied);
-  EXPECT_FALSE(second.isOpen(2));
+  EXPECT_FALSE(second.isOpen(Channel::Catalog));
   second.rollBack();
   EXPECT_EQ(folder.read("home.ssc"), "old\r\nfirst");
   first.rollBack();
@@ -267,12 +185,12 @@ TEST(Channels, AppendingToTheFileAChannelReadsIsRefused) {
   std::filesystem::create_symlink(folder.file("mysys.txt"), folder.file("sym.ssc"));
   std::filesystem::create_hard_link(folder.file("mysys.txt"), folder.file("hard.ssc"));
   Channels channels(folder.path());
-  channels.openInput(1, "mysys.txt");
+  channels.openInput(Channel::Work, "mysys.txt");
   for (const char* name : {"sym.ssc", "hard.ssc"}) {
-    EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(2, name); }),
+    EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(Channel::Catalog, name); }),
               ErrorCode::PathFileAccessError)
         << name;
-    EXPECT_FALSE(channels.isOpen(2));
+    EXPECT_FALSE(channels.isOpen(Channel::Catalog));
   }
   channels.rollBack();
   EXPECT_EQ(folder.read("mysys.txt"), "work\r\n");
@@ -284,10 +202,10 @@ TEST(Channels, AppendedSaysThePathAndTheGrowth) {
              "0123456789\x1a"
              "abc");
   Channels channels(folder.path());
-  channels.openAppend(2, "home.ssc");
-  channels.write(2, std::string(1000, 'x'));
-  const Channels::Appended appended = channels.appended(2);
-  channels.close(2);
+  channels.openAppend(Channel::Catalog, "home.ssc");
+  channels.write(Channel::Catalog, std::string(1000, 'x'));
+  const Appended appended = channels.appended(Channel::Catalog);
+  channels.close(Channel::Catalog);
   EXPECT_EQ(appended.path, folder.file("home.ssc"));
   // Appending began at the Ctrl-Z: four bytes were written over.
   EXPECT_EQ(appended.grewBy, 1000U - 4U);
@@ -300,24 +218,24 @@ TEST(Channels, EveryByteArrivesInOrderByTheClose) {
   for (const std::size_t lines : {std::size_t{3}, std::size_t{3000}}) {
     const TemporaryFolder folder;
     Channels channels(folder.path());
-    channels.openAppend(1, "mysys.txt");
+    channels.openAppend(Channel::Work, "mysys.txt");
     std::string expected;
     for (std::size_t i = 0; i < lines; ++i) {
       const std::string line(i % 700, static_cast<char>('a' + i % 26));
-      channels.printLine(1, line);
-      channels.write(1, 'b');
+      channels.printLine(Channel::Work, line);
+      channels.write(Channel::Work, 'b');
       expected += line + "\r\nb";
     }
-    channels.close(1);
+    channels.close(Channel::Work);
     EXPECT_EQ(folder.read("mysys.txt"), expected) << lines << " lines";
-    channels.close(1);  // a closed channel stays closed
+    channels.close(Channel::Work);  // a closed channel stays closed
   }
 }
 
 TEST(Channels, PiecesOfEveryShortLengthArriveWhole) {
   const TemporaryFolder folder;
   Channels channels(folder.path());
-  channels.openAppend(1, "mysys.txt");
+  channels.openAppend(Channel::Work, "mysys.txt");
   std::string expected;
   for (int round = 0; round < 3; ++round) {
     for (std::size_t length = 0; length <= 40; ++length) {
@@ -325,11 +243,11 @@ TEST(Channels, PiecesOfEveryShortLengthArriveWhole) {
       for (std::size_t i = 0; i < length; ++i) {
         piece.push_back(static_cast<char>('A' + (length + i) % 26));
       }
-      channels.write(1, piece);
+      channels.write(Channel::Work, piece);
       expected += piece;
     }
   }
-  channels.close(1);
+  channels.close(Channel::Work);
   EXPECT_EQ(folder.read("mysys.txt"), expected);
 }
 
@@ -338,12 +256,12 @@ TEST(Channels, CloseAllWritesOutEveryOpenChannel) {
   folder.put("mysys.txt", "one\r\n");
   {
     Channels channels(folder.path());
-    channels.openInput(1, "mysys.txt");
-    channels.openAppend(2, "home.ssc");
-    channels.printLine(2, "kept");
+    channels.openInput(Channel::Work, "mysys.txt");
+    channels.openAppend(Channel::Catalog, "home.ssc");
+    channels.printLine(Channel::Catalog, "kept");
     channels.closeAll();
-    EXPECT_FALSE(channels.isOpen(1));
-    EXPECT_FALSE(channels.isOpen(2));
+    EXPECT_FALSE(channels.isOpen(Channel::Work));
+    EXPECT_FALSE(channels.isOpen(Channel::Catalog));
   }
   EXPECT_EQ(folder.read("home.ssc"), "kept\r\n");
 }
@@ -359,13 +277,13 @@ TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
   // writes) at a later block or at its close: "Disk full" either way, and
   // the channel is closed.
   for (const std::size_t bytes : {std::size_t{5}, std::size_t{200000}}) {
-    channels.openAppend(2, "home.ssc");
+    channels.openAppend(Channel::Catalog, "home.ssc");
     const auto code = base::codeRaisedBy([&] {
-      channels.write(2, std::string(bytes, 'x'));
-      channels.close(2);
+      channels.write(Channel::Catalog, std::string(bytes, 'x'));
+      channels.close(Channel::Catalog);
     });
     EXPECT_EQ(code, ErrorCode::DiskFull) << bytes << " bytes";
-    EXPECT_FALSE(channels.isOpen(2));
+    EXPECT_FALSE(channels.isOpen(Channel::Catalog));
   }
 }
 

@@ -36,14 +36,6 @@ bool cutBack(int descriptor, std::uint64_t length) {
 
 }  // namespace
 
-std::optional<FileIdentity> identityOf(int descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
-    return std::nullopt;
-  }
-  return FileIdentity{status.st_dev, status.st_ino};
-}
-
 std::optional<std::size_t> HeldFiles::find(const FileIdentity& identity) const {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].identity == identity) {

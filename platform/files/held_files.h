@@ -62,7 +62,4 @@ class HeldFiles {
   bool keep_ = false;
 };
 
-// The identity of an open descriptor; nothing when it cannot be asked.
-std::optional<FileIdentity> identityOf(int descriptor);
-
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/files/file_layer.h"
 #include "platform/files/wait_watch.h"
 
 namespace platform {
@@ -32,8 +33,6 @@ void interruptThread(std::thread& thread);
 template <std::size_t kBlocks>
 class BlockRing {
  public:
-  static constexpr std::size_t kBlockSize = 512;
-
   // The filling side: how many blocks from the next free one on are free,
   // up to the ring's end (0 when every block is full); their bytes; and
   // publish(), which hands `blocks` of them over, all full but the last,
