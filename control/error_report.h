@@ -23,7 +23,10 @@ std::string placeText(std::uint32_t place);
 
 // takeBackFiles closes every file the run has open and takes back what the
 // run began in them (unless its catalog is complete); it must not throw. It
-// is called before the closing request, which the report then waits for.
+// is called before the closing request, which the report then waits for; a
+// signal recorded during that wait ends the report at once with 128 + its
+// number as the status (nothing is thrown).
+
 int reportRunTimeError(platform::Console& console, const base::RunTimeError& error,
                        const std::function<void()>& takeBackFiles);
 int reportBreak(platform::Console& console, const std::function<void()>& takeBackFiles);

@@ -44,7 +44,8 @@ EditOutcome applyKey(EditState& state, platform::Key key);
 // underline in overtype, a half block in insert mode, hidden again when the
 // edit ends. Enter leaves the cursor at column 1 of the row below the
 // cursor's row. Ctrl+C throws BreakRequest; the end of redirected input
-// raises "Input past end of file".
+// raises "Input past end of file"; a signal recorded while a key is awaited
+// throws SignalEnding.
 std::string editLine(platform::Console& console);
 
 }  // namespace control

@@ -5,7 +5,7 @@
 //
 // Both leave the cursor at column 1 of the row below the answer. Ctrl+C
 // throws BreakRequest; the end of redirected input raises "Input past end of
-// file".
+// file"; a signal recorded while a key is awaited throws SignalEnding.
 #pragma once
 
 #include <string>

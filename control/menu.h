@@ -12,7 +12,8 @@ inline constexpr int kExitOption = 4;
 void drawMenu(platform::Console& console);
 
 // Redraws the menu and polls once per pass until a key "1" to "4" arrives;
-// returns 1 to 4. The end of redirected input counts as option 4.
+// returns 1 to 4. The end of redirected input counts as option 4. A signal
+// recorded while it waits for a key ends the run (SignalEnding).
 int readMenuChoice(platform::Console& console);
 
 }  // namespace control

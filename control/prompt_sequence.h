@@ -9,7 +9,7 @@ namespace control {
 
 // Asks the prompts of the mode one below the other from the cursor on and
 // stores each answer in its field; the fields the mode does not ask keep
-// their values.
+// their values. Ends the run as line entry does (line_entry.h).
 void readSettings(platform::Console& console, RunMode mode, generation::SystemSettings& settings);
 
 }  // namespace control

@@ -34,10 +34,14 @@ WritingProgress planOf(const generation::SystemSettings& settings, RunMode mode)
 platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode) {
   WritingMonitor monitor(world.console, world.clock, planOf(run.settings, mode));
   run.writer.setWatch(&monitor);
+  run.channels.watchWaits(monitor.keysWatch());
   struct Unwatch {
-    output::WorkFileWriter& writer;
-    ~Unwatch() { writer.setWatch(nullptr); }
-  } unwatch{run.writer};
+    RunState& run;
+    ~Unwatch() {
+      run.writer.setWatch(nullptr);
+      run.channels.watchWaits(nullptr);
+    }
+  } unwatch{run};
 
   run.writer.openWorkFile(run.seedWord);
   if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::PlanetsMoons) {

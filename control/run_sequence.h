@@ -47,8 +47,10 @@ struct RunState {
   std::optional<WrittenCatalog> written;
 };
 
-// The steps of a run; raises on failure, returns at the normal end and after
-// option 4.
+// The steps of a run; returns at the normal end and after option 4. Every
+// other end is thrown: a failure's RunTimeError, BreakRequest for Ctrl+C at
+// a prompt or while the system is written, SignalEnding for a signal
+// recorded by a wait, a block hand-over or the run's last step.
 void runMainSequence(RunWorld& world, RunState& run);
 
 struct RunEnding {

@@ -44,8 +44,16 @@ class WritingMonitor final : public output::WritingWatch {
   WritingMonitor(const WritingMonitor&) = delete;
   WritingMonitor& operator=(const WritingMonitor&) = delete;
 
+  // Both can end the run: BreakRequest when Ctrl+C was typed at the
+  // terminal, looked for fifty times a second at most.
   void recordWritten(const output::BodyCounts& written) override;
   void blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) override;
+
+  // What the run hands down to the waits of its file layer, so that a key
+  // typed while it waits for a slow disk is looked at at once (its check
+  // throws BreakRequest for Ctrl+C); nothing when the keys are not a
+  // terminal's.
+  [[nodiscard]] platform::WaitWatch* keysWatch() { return keysWatch_ ? &*keysWatch_ : nullptr; }
 
  private:
   // Every this many calls the clock is read.

@@ -2,6 +2,9 @@
 // and nine while it is written, each at its line. Asteroids are independent
 // of one another; only the random state carries over. A value beyond the
 // single range raises Overflow.
+// What the sink throws ends the run too: in a run the work file writer
+// raises a failed write, throws SignalEnding for a recorded signal and
+// BreakRequest for Ctrl+C (work_file_writer.h).
 #pragma once
 
 #include "generation/random_source.h"

@@ -1,6 +1,9 @@
 // The moon records of one planet, written directly behind the planet's
 // record: 13 draws per moon, in a fixed order, then its 26 lines. A stored
 // value beyond the single range raises Overflow.
+// What the sink throws ends the run too: in a run the work file writer
+// raises a failed write, throws SignalEnding for a recorded signal and
+// BreakRequest for Ctrl+C (work_file_writer.h).
 #pragma once
 
 #include <string_view>

@@ -2,6 +2,9 @@
 // per planet (14 before its record, the moon count after it), placed outward
 // by a running semi-major axis. A stored value beyond the single range raises
 // Overflow.
+// What the sink throws ends the run too: in a run the work file writer
+// raises a failed write, throws SignalEnding for a recorded signal and
+// BreakRequest for Ctrl+C (work_file_writer.h).
 #pragma once
 
 #include "generation/random_source.h"

@@ -2,7 +2,8 @@
 // an in-memory sink in tests. A print line is text pieces back to back with
 // an optional number in print form at the end; a write line is two strings in
 // double quotes joined by a comma. After the last line of each record the
-// generator says which kind of body it was.
+// generator says which kind of body it was. A sink may end the run from any
+// of its calls by throwing; the generators let it through.
 #pragma once
 
 #include <cstdint>

@@ -18,7 +18,7 @@ BlockReader::~BlockReader() {
   abandon();
 }
 
-const char* BlockReader::next(std::size_t& size) {
+const char* BlockReader::next(std::size_t& size, WaitWatch* watch) {
   if (lent_) {
     lent_ = false;
     ring_.release();
@@ -44,7 +44,7 @@ const char* BlockReader::next(std::size_t& size) {
       return nullptr;
     }
     // Woken for a whole batch, not for each block.
-    runWait_.waitUnless([this] { return ring_.full() >= kBatch || ended_; });
+    runWait_.waitUnless([this] { return ring_.full() >= kBatch || ended_; }, watch);
   }
 }
 

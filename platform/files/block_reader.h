@@ -3,8 +3,11 @@
 // up to 512 bytes; the thread reads many blocks in one read(2), since
 // nothing about reading asks for a call per block. A read that fails
 // surfaces, as the code the channel raises for it, once the blocks read
-// before it are taken. The thread takes no signal; a take that waits
-// ends as soon as a signal is recorded (SignalEnding).
+// before it are taken. The thread takes no signal and allocates nothing.
+//
+// next() can end the run while it waits for a block: it throws SignalEnding
+// as soon as a signal is recorded, and lets through what the watch's check
+// throws (wait_watch.h) when a watched key comes.
 #pragma once
 
 #include <atomic>
@@ -29,7 +32,7 @@ class BlockReader {
 
   // The next block's bytes, lent until the next call, and their count in
   // `size` (0 at the end of the file). Raises the code of a read that failed.
-  const char* next(std::size_t& size);
+  const char* next(std::size_t& size, WaitWatch* watch = nullptr);
   // Stops reading; the thread is gone when this returns.
   void abandon() noexcept;
 

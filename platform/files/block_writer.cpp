@@ -20,10 +20,10 @@ BlockWriter::~BlockWriter() {
   abandon();
 }
 
-void BlockWriter::push(const char* bytes, std::size_t size) {
+void BlockWriter::push(const char* bytes, std::size_t size, WaitWatch* watch) {
   assert(size > 0 && size <= kBlockSize);
   while (!done_ && ring_.freeInARow() == 0) {
-    runWait_.waitUnless([this] { return done_ || ring_.freeInARow() > 0; });
+    runWait_.waitUnless([this] { return done_ || ring_.freeInARow() > 0; }, watch);
   }
   if (done_) {
     raiseFailure();
@@ -35,11 +35,11 @@ void BlockWriter::push(const char* bytes, std::size_t size) {
   }
 }
 
-void BlockWriter::finish() {
+void BlockWriter::finish(WaitWatch* watch) {
   finishing_ = true;
   sleep_.wake();
   while (!done_) {
-    runWait_.waitUnless([this] { return done_.load(); });
+    runWait_.waitUnless([this] { return done_.load(); }, watch);
   }
   thread_.join();
   if (failure_) {

@@ -6,8 +6,11 @@
 // A write that fails (a full disk, a refused write) stops the thread: no
 // further byte goes to the file, and the failure surfaces, as the code the
 // channel raises for it, at the next hand-over or at finish(). The thread
-// takes no signal; the run's own thread does, and a hand-over that waits for
-// room ends as soon as a signal is recorded (SignalEnding).
+// takes no signal and allocates nothing; the run's own thread does both.
+//
+// push() and finish() can end the run while they wait for the thread: they
+// throw SignalEnding as soon as a signal is recorded, and let through what
+// the watch's check throws (wait_watch.h) when a watched key comes.
 #pragma once
 
 #include <atomic>
@@ -31,10 +34,10 @@ class BlockWriter {
 
   // Queues a block of 1 to 512 bytes, waiting while the queue is full.
   // Raises the code of a write that failed before.
-  void push(const char* bytes, std::size_t size);
+  void push(const char* bytes, std::size_t size, WaitWatch* watch = nullptr);
   // Waits until every queued block is written and the thread has ended;
   // raises the code of a write that failed.
-  void finish();
+  void finish(WaitWatch* watch = nullptr);
   // Stops at once: the blocks not yet written are dropped, a write that
   // blocks (a pipe nobody reads) is interrupted, and the thread is gone
   // when this returns.

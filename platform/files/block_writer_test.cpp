@@ -87,7 +87,7 @@ TEST(BlockWriter, AWatchedKeyIsLookedAtWhileTheRunWaitsForRoom) {
   ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
   struct Break {};
   std::string looked;
-  const WaitWatch watch(keys[0], [&] {
+  WaitWatch watch(keys[0], [&] {
     char key = 0;
     ASSERT_EQ(::read(keys[0], &key, 1), 1);
     looked += key;
@@ -120,7 +120,7 @@ TEST(BlockWriter, AWatchedKeyIsLookedAtWhileTheRunWaitsForRoom) {
     const std::string block(512, 'p');
     // More than the pipe and the queue hold: the pushes wait.
     EXPECT_THROW(
-        for (int i = 0; i < 2000; ++i) { writer.push(block.data(), block.size()); }, Break);
+        for (int i = 0; i < 2000; ++i) { writer.push(block.data(), block.size(), &watch); }, Break);
   }
   ended = true;
   typist.join();

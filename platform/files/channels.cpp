@@ -271,7 +271,7 @@ void Channels::queueForWriter(Channel channel) {
     return;
   }
   try {
-    slot.writer->push(buffer.bytes.data(), buffer.used);
+    slot.writer->push(buffer.bytes.data(), buffer.used, watch_);
   } catch (const base::RunTimeError&) {
     // A block written earlier failed: the file takes no further byte.
     release(channel);
@@ -316,14 +316,14 @@ void Channels::failWrite(Channel channel, int error) {
   base::raise(error == 0 ? kShortWrite : errorCodeFor(FileOperation::Write, error));
 }
 
-bool Channels::fill(Slot& slot) {
+bool Channels::fill(Slot& slot) const {
   if (slot.next < slot.used) {
     return true;
   }
   if (slot.reader) {
     // The block taken last goes back to the reader, the next is read in place.
     std::size_t got = 0;
-    slot.in = slot.reader->next(got);
+    slot.in = slot.reader->next(got, watch_);
     slot.used = got;
     slot.next = 0;
     slot.read += got;
@@ -369,7 +369,7 @@ void Channels::close(Channel channel) {
   if (slot.writer) {
     queueForWriter(channel);
     try {
-      slot.writer->finish();
+      slot.writer->finish(watch_);
     } catch (const base::RunTimeError&) {
       release(channel);
       throw;
@@ -387,7 +387,7 @@ void Channels::closeAll() noexcept {
     if (slot.writer) {
       try {
         queueForWriter(channel);
-        slot.writer->finish();
+        slot.writer->finish(watch_);
       } catch (...) {
         // A failed write or a signal: what is not written stays unwritten.
       }

@@ -23,6 +23,7 @@
 #include "platform/files/block_writer.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/held_files.h"
+#include "platform/files/wait_watch.h"
 
 namespace platform {
 
@@ -53,6 +54,11 @@ class Channels final : public FileLayer {
   // From now on nothing is taken back; the files stay locked until the
   // channels go.
   void keepFiles() noexcept { held_.keep(); }
+
+  // From now on every wait for a block thread also watches `watch` (none:
+  // nullptr), whose check can end the run from within write(), printLine(),
+  // readBlock() and close(). The watch must outlive its use here.
+  void watchWaits(WaitWatch* watch) { watch_ = watch; }
 
   // A test's seam: called with the host path of a file opened for
   // appending, after it is opened and before it is locked, the moment
@@ -101,7 +107,7 @@ class Channels final : public FileLayer {
   bool writeDirectly(Channel channel, bool stopOnSignal);
   [[noreturn]] void failWrite(Channel channel, int error);
   // Input: makes a byte available; false at the end of the file.
-  static bool fill(Slot& slot);
+  bool fill(Slot& slot) const;
   void release(Channel channel) noexcept;
   // Opens the file for reading and writing, creating it when missing;
   // raises the opening's message when neither works.
@@ -116,6 +122,7 @@ class Channels final : public FileLayer {
   std::array<Slot, kChannelCount> slots_;
   HeldFiles held_;
   std::function<void(const std::string&)> beforeLock_;
+  WaitWatch* watch_ = nullptr;
 };
 
 }  // namespace platform

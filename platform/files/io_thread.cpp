@@ -22,10 +22,6 @@ constexpr int kInterruptSignal = SIGURG;
 
 void interrupted(int /*signal*/) {}
 
-// What the living WaitWatch watches; only the run's thread touches them.
-int watchedDescriptor = -1;
-std::function<void()> watchCheck;
-
 void installInterruptHandler() {
   static std::once_flag installed;
   std::call_once(installed, [] { installRecorder(kInterruptSignal, interrupted); });
@@ -87,10 +83,11 @@ void RunWait::wake() const {
   [[maybe_unused]] const auto written = ::write(fd_, &one, sizeof one);
 }
 
-void RunWait::block() {
+void RunWait::block(WaitWatch* watch) {
   // poll(2) passes over a negative descriptor: no watch, no entry.
+  const int watched = watch != nullptr ? watch->descriptor() : -1;
   std::array<pollfd, 3> ready = {
-      {{fd_, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}, {watchedDescriptor, POLLIN, 0}}};
+      {{fd_, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}, {watched, POLLIN, 0}}};
   // Without an eventfd (none could be made) the wait looks again every
   // millisecond rather than hang.
   const int timeout = fd_ >= 0 ? -1 : 1;
@@ -100,23 +97,18 @@ void RunWait::block() {
   std::uint64_t wakes = 0;
   [[maybe_unused]] const auto drained = ::read(fd_, &wakes, sizeof wakes);
   checkSignals();
-  const short watched = ready[2].revents;
-  if ((watched & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    watchedDescriptor = -1;  // it would wake every wait from now on
-  }
-  if ((watched & POLLIN) != 0) {
-    watchCheck();
+  if (watched >= 0) {
+    watch->seen(ready[2].revents);
   }
 }
 
-WaitWatch::WaitWatch(int descriptor, std::function<void()> check) {
-  watchedDescriptor = descriptor;
-  watchCheck = std::move(check);
-}
-
-WaitWatch::~WaitWatch() {
-  watchedDescriptor = -1;
-  watchCheck = nullptr;
+void WaitWatch::seen(short events) {
+  if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    descriptor_ = -1;
+  }
+  if ((events & POLLIN) != 0) {
+    check_();
+  }
 }
 
 }  // namespace platform

@@ -123,7 +123,8 @@ class ThreadSleep {
 };
 
 // Where the run's thread waits for an I/O thread: an eventfd it polls beside
-// the signal pipe, so a recorded signal ends the wait (SignalEnding).
+// the signal pipe and the watch's descriptor, so a recorded signal ends the
+// wait (SignalEnding) and a watched key is looked at at once.
 class RunWait {
  public:
   RunWait();
@@ -131,15 +132,16 @@ class RunWait {
   RunWait(const RunWait&) = delete;
   RunWait& operator=(const RunWait&) = delete;
 
-  // Waits unless `ready()` holds once the wait is announced; throws
-  // SignalEnding for a recorded signal.
+  // Waits unless `ready()` holds once the wait is announced. Ends the run:
+  // throws SignalEnding for a recorded signal, and lets through what
+  // `watch`'s check throws (when given) once its descriptor can be read.
   template <class Ready>
-  void waitUnless(Ready ready) {
+  void waitUnless(Ready ready, WaitWatch* watch) {
     waiting_.store(true, std::memory_order_seq_cst);
     // A throw from the wait (a signal, the watch's check) ends the wait too.
     const WaitEnd end{waiting_};
     if (!ready()) {
-      block();
+      block(watch);
     }
   }
   [[nodiscard]] bool waiting() const { return waiting_.load(std::memory_order_seq_cst); }
@@ -154,7 +156,7 @@ class RunWait {
     std::atomic<bool>& waiting;
   };
 
-  void block();
+  void block(WaitWatch* watch);
 
   int fd_;
   std::atomic<bool> waiting_ = false;

@@ -20,6 +20,8 @@ class KeySource {
   // Key::endOfInput() at its end.
   virtual Key poll() = 0;
   // Waits for the next key (Key::endOfInput() at the end of redirected input).
+  // Both end the run, throwing SignalEnding, when a signal is recorded
+  // before a key comes, and a terminal that hangs up ends it as SIGHUP.
   virtual Key wait() = 0;
   // Drops every key typed ahead (the error report does this before its wait).
   virtual void discardTypeAhead() = 0;
