@@ -25,7 +25,8 @@ std::string placeText(std::uint32_t place);
 // run began in them (unless its catalog is complete); it must not throw. It
 // is called before the closing request, which the report then waits for; a
 // signal recorded during that wait ends the report at once with 128 + its
-// number as the status (nothing is thrown).
+// number as the status (nothing is thrown). The report takes a little memory
+// for its lines; the run hands it "Out of memory" after std::bad_alloc.
 
 int reportRunTimeError(platform::Console& console, const base::RunTimeError& error,
                        const std::function<void()>& takeBackFiles);

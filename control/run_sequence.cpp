@@ -1,5 +1,10 @@
 #include "control/run_sequence.h"
 
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "base/error_code.h"
 #include "control/break_request.h"
 #include "control/error_report.h"
 #include "control/exit_status.h"
@@ -15,6 +20,10 @@
 namespace control {
 
 namespace {
+
+base::RunTimeError outOfMemory(base::SourcePlace where = base::SourcePlace::current()) {
+  return {base::ErrorCode::OutOfMemory, base::placeOf(where)};
+}
 
 // What the progress line counts towards.
 WritingProgress planOf(const generation::SystemSettings& settings, RunMode mode) {
@@ -86,15 +95,21 @@ void runMainSequence(RunWorld& world, RunState& run) {
 }
 
 RunEnding runProgram(RunWorld& world) {
-  RunState run(world.folder);
+  // Made within the run, whose first allocations these are.
+  std::optional<RunState> run;
   // Every way out but the normal end: what the run began in its files is
   // taken back, unless the catalog is already complete (then nothing is left
   // to take back, and the work file stays for the user).
-  const auto takeBackFiles = [&run]() noexcept { run.channels.rollBack(); };
+  const auto takeBackFiles = [&run]() noexcept {
+    if (run) {
+      run->channels.rollBack();
+    }
+  };
   int status = kExitSuccess;
   try {
-    runMainSequence(world, run);
-    run.channels.closeAll();
+    run.emplace(world.folder);
+    runMainSequence(world, *run);
+    run->channels.closeAll();
     world.console.refresh();
   } catch (const base::RunTimeError& error) {
     status = reportRunTimeError(world.console, error, takeBackFiles);
@@ -103,8 +118,18 @@ RunEnding runProgram(RunWorld& world) {
   } catch (const platform::SignalEnding& ending) {
     takeBackFiles();
     status = exitStatusForSignal(ending.signal());
+  } catch (const std::bad_alloc&) {
+    // Memory ran out somewhere in the run: the error it is, reported the
+    // one way every error is. What unwinding freed is enough for the
+    // report; should even that fail, the files are still taken back.
+    try {
+      status = reportRunTimeError(world.console, outOfMemory(), takeBackFiles);
+    } catch (const std::bad_alloc&) {
+      takeBackFiles();
+      status = kExitError;
+    }
   }
-  return {status, run.written};
+  return {status, run ? std::move(run->written) : std::nullopt};
 }
 
 }  // namespace control

@@ -62,6 +62,8 @@ struct RunEnding {
 // The whole program behind main: runs the sequence and turns every way it
 // can end into the exit status (exit_status.h). A run that ends before its
 // catalog is complete leaves the work file and the catalog as they were.
+// Memory that runs out anywhere in the run (std::bad_alloc) ends it through
+// the error report as "Out of memory", like any other error.
 RunEnding runProgram(RunWorld& world);
 
 }  // namespace control

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/failing_allocation_test_support.h"
 #include "control/exit_status.h"
 #include "platform/files/temporary_folder_test_support.h"
 #include "platform/process/fake_clock_test_support.h"
@@ -43,8 +45,21 @@ struct WholeRun {
     platform::RedirectedFile answers(answersFile);
     platform::Console console(answers, display, standardOutput, false, false);
     RunWorld world{console, fixed != nullptr ? *fixed : seed, interpreter, folder.path(), clock};
-    return runProgram(world);
+    std::optional<base::FailingAllocation> failing;
+    if (failingAllocation > 0) {
+      failing.emplace(failingAllocation);
+    }
+    const std::uint64_t before = base::allocationsSoFar();
+    RunEnding ending = runProgram(world);
+    allocations = base::allocationsSoFar() - before;
+    allocationFailed = failing && failing->failed();
+    return ending;
   }
+  // The allocation of the run that fails (0: none), whether it did, and how
+  // many the run made.
+  std::uint64_t failingAllocation = 0;
+  bool allocationFailed = false;
+  std::uint64_t allocations = 0;
 };
 
 // The catalog's lines against the fixture's: each ends in CR LF and equals
@@ -122,6 +137,39 @@ TEST(RunSequence, AFailureEndsThroughTheReport) {
   // The work file the run made is taken back with the rest.
   EXPECT_FALSE(run.folder.exists("mysys.txt"));
   EXPECT_FALSE(run.folder.exists("toolongname.ssc"));
+}
+
+// Memory that runs out at any allocation of a run, in the prompts, the
+// generation, the rewrite or after the catalog is complete, ends the run
+// through the error report as "Out of memory", never by std::terminate; a
+// run whose catalog was not yet complete leaves no file behind, one whose
+// catalog was keeps it whole.
+TEST(RunSequence, MemoryRunningOutAnywhereIsOutOfMemoryAndTakesTheFilesBack) {
+  const std::string answers = std::string(kFixtures) + "planets.answers";
+  WholeRun whole;
+  ASSERT_EQ(whole.run(answers).status, kExitSuccess);
+  const std::string catalog = whole.folder.read("vega.ssc");
+  ASSERT_GT(whole.allocations, 10U);
+
+  int withCatalog = 0;
+  for (std::uint64_t nth = 1; nth <= whole.allocations; ++nth) {
+    WholeRun run;
+    run.failingAllocation = nth;
+    const RunEnding ending = run.run(answers);
+    ASSERT_TRUE(run.allocationFailed) << nth;
+    EXPECT_EQ(ending.status, kExitError) << nth;
+    EXPECT_NE(run.standardOutput.text.find("Out of memory in module VORNHELM"), std::string::npos)
+        << nth << ": " << run.standardOutput.text;
+    if (run.folder.exists("vega.ssc")) {
+      ++withCatalog;
+      EXPECT_EQ(run.folder.read("vega.ssc"), catalog) << nth;
+    } else {
+      EXPECT_FALSE(run.folder.exists("mysys.txt")) << nth;
+    }
+  }
+  // The last allocations come after the catalog is complete: it stays.
+  EXPECT_GT(withCatalog, 0);
+  EXPECT_LT(withCatalog, static_cast<int>(whole.allocations));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "control/writing_monitor.h"
 
 #include <algorithm>
+#include <new>
 
 #include "control/break_request.h"
 
@@ -99,7 +100,11 @@ WritingMonitor::WritingMonitor(platform::Console& console, platform::Clock& cloc
 
 WritingMonitor::~WritingMonitor() {
   if (shown_) {
-    console_.clearStatus();
+    try {
+      console_.clearStatus();
+    } catch (const std::bad_alloc&) {
+      // Memory has run out: the line stays, and the run ends as it would.
+    }
   }
 }
 

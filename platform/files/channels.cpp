@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <new>
 #include <utility>
 
 #include "base/error_code.h"
@@ -175,19 +176,33 @@ bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, b
   }
 
   AppendStart start;
-  if (!findAppendStart(descriptor, status, start)) {
-    fail(errorCodeFor(FileOperation::Read, errno));
-  }
-  if (!held) {
-    // The list keeps a descriptor of its own, which holds the lock after
-    // the channel closes and lets the file be cut back at the end.
-    const int kept = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (kept < 0) {
-      fail(ErrorCode::TooManyFiles);
+  int kept = -1;
+  try {
+    if (!findAppendStart(descriptor, status, start)) {
+      fail(errorCodeFor(FileOperation::Read, errno));
     }
-    held = held_.hold({path, identity, kept, created, regular,
-                       regular ? static_cast<std::uint64_t>(status.st_size) : 0,
-                       static_cast<std::uint64_t>(start.position), std::move(start.overwritten)});
+    if (!held) {
+      // The list keeps a descriptor of its own, which holds the lock after
+      // the channel closes and lets the file be cut back at the end.
+      kept = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+      if (kept < 0) {
+        fail(ErrorCode::TooManyFiles);
+      }
+      held = held_.hold({path, identity, kept, created, regular,
+                         regular ? static_cast<std::uint64_t>(status.st_size) : 0,
+                         static_cast<std::uint64_t>(start.position), std::move(start.overwritten)});
+    }
+  } catch (const std::bad_alloc&) {
+    // Memory ran out before the file was held, so no rollback would find
+    // it: what this open began goes now, and a file it made with it.
+    if (kept >= 0) {
+      ::close(kept);
+    }
+    ::close(descriptor);
+    if (created) {
+      removeIfStillNamed(path, identity);
+    }
+    throw;
   }
   slot.descriptor = descriptor;
   slot.mode = Mode::Append;

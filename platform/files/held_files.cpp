@@ -36,6 +36,14 @@ bool cutBack(int descriptor, std::uint64_t length) {
 
 }  // namespace
 
+void removeIfStillNamed(const std::string& path, const FileIdentity& identity) noexcept {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 &&
+      FileIdentity{status.st_dev, status.st_ino} == identity) {
+    ::unlink(path.c_str());
+  }
+}
+
 std::optional<std::size_t> HeldFiles::find(const FileIdentity& identity) const {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].identity == identity) {
@@ -58,11 +66,7 @@ void HeldFiles::rollBack() noexcept {
         continue;  // what went to a device or a pipe cannot be taken back
       }
       if (file->created) {
-        struct stat status {};
-        if (::stat(file->path.c_str(), &status) == 0 &&
-            FileIdentity{status.st_dev, status.st_ino} == file->identity) {
-          ::unlink(file->path.c_str());
-        }
+        removeIfStillNamed(file->path, file->identity);
         continue;
       }
       if (cutBack(file->descriptor, file->sizeAtOpen)) {

@@ -34,6 +34,10 @@ struct HeldFile {
   std::string overwritten;  // the bytes from start to sizeAtOpen
 };
 
+// Removes the file `path` names if it is still the file `identity` says
+// (another run may have given the name to a file of its own meanwhile).
+void removeIfStillNamed(const std::string& path, const FileIdentity& identity) noexcept;
+
 class HeldFiles {
  public:
   HeldFiles() = default;
