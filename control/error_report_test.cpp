@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "base/raised_error_test_support.h"
 #include "control/exit_status.h"
 #include "platform/screen/scripted_console_test_support.h"
+#include "platform/signals/signals.h"
 
 namespace control {
 
@@ -131,6 +133,25 @@ TEST(ErrorReport, BreakFollowsTheTypedTextOnItsRow) {
   EXPECT_EQ(screen.rowTrimmed(1), "Name of star system? Sol*Break*");
   EXPECT_EQ(screen.rowTrimmed(2), "Hit any key to return to system");
   EXPECT_EQ(screen.cursorRow(), 3);
+}
+
+// A signal during the closing request's key wait ends the report at once
+// with the signal's status, the files taken back already, after an error
+// and after the break alike.
+TEST(ErrorReport, ASignalDuringTheClosingKeyWaitEndsWith128PlusItsNumber) {
+  for (const bool isBreak : {false, true}) {
+    platform::ScriptedConsole fake;
+    // As a terminal's wait ends when the signal is recorded.
+    fake.keys.atWait = [] { throw platform::SignalEnding(SIGHUP); };
+    bool takenBack = false;
+    const auto takeBack = [&takenBack] { takenBack = true; };
+    const int status =
+        isBreak ? reportBreak(fake.console, takeBack)
+                : reportRunTimeError(fake.console, RunTimeError(ErrorCode::DiskFull, 0U), takeBack);
+    EXPECT_EQ(status, exitStatusForSignal(SIGHUP)) << isBreak;
+    EXPECT_EQ(status, 129) << isBreak;
+    EXPECT_TRUE(takenBack) << isBreak;
+  }
 }
 
 }  // namespace

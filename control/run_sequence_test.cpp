@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -15,6 +17,7 @@
 #include "platform/process/fake_clock_test_support.h"
 #include "platform/process/recording_interpreter_test_support.h"
 #include "platform/screen/scripted_console_test_support.h"
+#include "platform/signals/signals.h"
 #include "platform/terminal/redirected_file_test_support.h"
 
 namespace control {
@@ -137,6 +140,30 @@ TEST(RunSequence, AFailureEndsThroughTheReport) {
   // The work file the run made is taken back with the rest.
   EXPECT_FALSE(run.folder.exists("mysys.txt"));
   EXPECT_FALSE(run.folder.exists("toolongname.ssc"));
+}
+
+// A signal that comes after the last wait of the run (here while the
+// interpreter deletes the work file) still ends it as that signal, 128 + N,
+// and with the catalog complete nothing is taken back. The signal is
+// recorded for good, so the run goes in a child process of its own.
+TEST(RunSequence, ASignalAfterTheLastWaitEndsTheRunAsThatSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct SignalledInterpreter final : platform::CommandInterpreter {
+    void run(std::string_view /*command*/) override { std::raise(SIGTERM); }
+  };
+  const auto runSignalled = [] {
+    platform::installSignalRecorders();
+    WholeRun whole;
+    SignalledInterpreter interpreter;
+    platform::RedirectedFile answers(std::string(kFixtures) + "planets.answers");
+    platform::Console console(answers, whole.display, whole.standardOutput, false, false);
+    RunWorld world{console, whole.seed, interpreter, whole.folder.path(), whole.clock};
+    const RunEnding ending = runProgram(world);
+    // The catalog stays whole: the child says so in its status.
+    const bool kept = whole.folder.read("vega.ssc").size() > 1000 && ending.written.has_value();
+    std::_Exit(kept ? ending.status : 1);
+  };
+  EXPECT_EXIT(runSignalled(), testing::ExitedWithCode(exitStatusForSignal(SIGTERM)), "");
 }
 
 // Memory that runs out at any allocation of a run, in the prompts, the

@@ -92,6 +92,25 @@ TEST(WritingMonitor, CtrlCOnATerminalIsTheBreakAfterTheLineIsGone) {
   EXPECT_EQ(w.fake.display.status, "");
 }
 
+// The time left is at the rate of the part under way: once the asteroids
+// start, the time the planets took counts for nothing.
+TEST(WritingMonitor, TheTimeLeftStartsAgainWithTheSecondPart) {
+  Watched w;
+  WritingMonitor monitor(w.fake.console, w.clock, {"a.ssc", 100, 1000});
+  // The planets: ten seconds for all of them.
+  w.written = {50, 0, 0};
+  w.records(monitor, seconds(5));
+  w.written = {100, 0, 0};
+  w.records(monitor, seconds(5));
+  EXPECT_EQ(w.fake.display.status, "Writing a.ssc: 100 of 100 planets, 100%");
+  // The asteroids: the first 100 of 1,000 in two seconds, so eighteen left.
+  w.written = {100, 0, 1};
+  w.records(monitor, milliseconds(100));
+  w.written = {100, 0, 100};
+  w.records(monitor, seconds(2));
+  EXPECT_EQ(w.fake.display.status, "Writing a.ssc: 100 of 1,000 asteroids, 10%, 0:18 left");
+}
+
 // Redirected keys are answers, never looked at for Ctrl+C.
 TEST(WritingMonitor, RedirectedInputIsNotLookedAt) {
   platform::ScriptedConsole redirected(false, true);

@@ -144,6 +144,45 @@ TEST(Channels, RollBackPutsEveryAppendedFileBackAsItWas) {
   EXPECT_EQ(folder.read("old.txt"), "old line\r\n");
 }
 
+// A file the run made is removed only while its name still leads to it:
+// should another run have given the name to a file of its own meanwhile,
+// that file stays.
+TEST(Channels, RollBackRemovesOnlyTheFileTheRunMade) {
+  const TemporaryFolder folder;
+  Channels channels(folder.path());
+  channels.openAppend(Channel::Work, "mysys.txt");
+  channels.write(Channel::Work, "ours");
+  channels.close(Channel::Work);
+  // Our file, still held open by the run, loses its name to another one.
+  folder.remove("mysys.txt");
+  folder.put("mysys.txt", "another run's\r\n");
+  channels.rollBack();
+  EXPECT_EQ(folder.read("mysys.txt"), "another run's\r\n");
+}
+
+// Between the open and the lock another run may finish with the file and
+// remove it, and a third make a new one under the name: the lock taken is
+// then on a file no name leads to, and the run opens the named one again,
+// so its bytes are not lost.
+TEST(Channels, AFileReplacedBeforeItsLockIsOpenedAgain) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc", "old\r\n");
+  Channels channels(folder.path());
+  int opens = 0;
+  channels.setBeforeLock([&](const std::string& path) {
+    EXPECT_EQ(path, folder.file("home.ssc"));
+    if (++opens == 1) {
+      folder.remove("home.ssc");
+      folder.put("home.ssc", "made meanwhile\r\n");
+    }
+  });
+  channels.openAppend(Channel::Catalog, "home.ssc");
+  channels.write(Channel::Catalog, "ours\r\n");
+  channels.close(Channel::Catalog);
+  EXPECT_EQ(opens, 2);
+  EXPECT_EQ(folder.read("home.ssc"), "made meanwhile\r\nours\r\n");
+}
+
 TEST(Channels, KeptFilesAreNotTakenBack) {
   const TemporaryFolder folder;
   {

@@ -18,6 +18,9 @@ Key ScriptedKeys::poll() {
 }
 
 Key ScriptedKeys::wait() {
+  if (atWait) {
+    atWait();
+  }
   return poll();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -24,7 +25,10 @@ class ScriptedKeys : public KeySource {
   [[nodiscard]] std::size_t pending() const { return keys_.size(); }
 
   Key poll() override;
+  // Calls atWait first, when set: a test ends the wait from there as the
+  // run's ending would, say as a signal does (SignalEnding).
   Key wait() override;
+  std::function<void()> atWait;
   void discardTypeAhead() override { discarded_ += keys_.size(), keys_.clear(); }
   [[nodiscard]] std::size_t discarded() const { return discarded_; }
   // Takes no time: the pauses are added up for the test to read.

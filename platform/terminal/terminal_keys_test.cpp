@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
 
@@ -29,6 +30,17 @@ TEST_F(TerminalKeysPipe, EscapeAloneAfterTheDelayAndSequences) {
   EXPECT_EQ(source.poll(), Key::scan(scan::kLeft));
   // Nothing follows the last ESC: once the delay has passed it is Esc.
   EXPECT_EQ(source.wait(), Key::character(chars::kEscape));
+}
+
+// The rest of a key sequence may come up to 25 ms after its ESC: a lone
+// ESC is the Esc key only once that long has passed without it. (Load can
+// only make the wait longer, never shorter.)
+TEST_F(TerminalKeysPipe, ALoneEscWaitsTwentyFiveMillisecondsForTheRestOfASequence) {
+  TerminalKeys source = keys();
+  send("\x1b");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(source.wait(), Key::character(chars::kEscape));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
 }
 
 TEST_F(TerminalKeysPipe, DiscardDropsAPartSequence) {
