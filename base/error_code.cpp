@@ -1,6 +1,7 @@
 #include "base/error_code.h"
 
 #include <string_view>
+#include <utility>
 
 namespace base {
 
@@ -21,6 +22,10 @@ std::uint32_t placeOf(SourcePlace where) {
 
 void raise(ErrorCode code, SourcePlace where) {
   throw RunTimeError(code, placeOf(where));
+}
+
+void raise(ErrorCode code, std::string detail, SourcePlace where) {
+  throw RunTimeError(code, placeOf(where), std::move(detail));
 }
 
 }  // namespace base

@@ -1,12 +1,16 @@
 // The one way a step of Vornhelm fails: it raises a RunTimeError carrying the
-// code of its message and the place of the raising statement. Nothing on the
-// way catches it; the run-time error report (control/error_report.h) is the
-// only handler, and it ends the program. Every layer raises these, so they
-// live below all of them and include nothing of the program.
+// code of its message, the place of the raising statement and, where the
+// raising step knows it, a detail in plain words: what failed (a file by its
+// full path, an answer by its question) and why, as the host says it. Nothing
+// on the way catches it; the run-time error report (control/error_report.h)
+// is the only handler, and it ends the program. Every layer raises these, so
+// they live below all of them and include nothing of the program.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace base {
 
@@ -55,16 +59,32 @@ std::uint32_t placeOf(SourcePlace where);
 
 class RunTimeError : public std::exception {
  public:
-  RunTimeError(ErrorCode code, std::uint32_t place) : code_(code), place_(place) {}
+  RunTimeError(ErrorCode code, std::uint32_t place, std::string detail = {})
+      : code_(code), place_(place), detail_(std::move(detail)) {}
   [[nodiscard]] ErrorCode code() const { return code_; }
   [[nodiscard]] std::uint32_t place() const { return place_; }
+  // "cannot append to /home/me/sol.ssc: No space left on device"; empty
+  // where the raising step had nothing to add to the message.
+  [[nodiscard]] const std::string& detail() const { return detail_; }
+  // For a step that passes the error on where the raising one could not
+  // know what failed (a block thread does not know its file's name): the
+  // detail, unless it has one already.
+  void explain(std::string detail) {
+    if (detail_.empty()) {
+      detail_ = std::move(detail);
+    }
+  }
   [[nodiscard]] const char* what() const noexcept override { return "Vornhelm run-time error"; }
 
  private:
   ErrorCode code_;
   std::uint32_t place_;
+  std::string detail_;
 };
 
 [[noreturn]] void raise(ErrorCode code, SourcePlace where = SourcePlace::current());
+// The same, with the plain-words detail of the failure.
+[[noreturn]] void raise(ErrorCode code, std::string detail,
+                        SourcePlace where = SourcePlace::current());
 
 }  // namespace base

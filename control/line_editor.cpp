@@ -331,7 +331,7 @@ platform::CursorShape shapeFor(bool insert) {
 
 }  // namespace
 
-std::string editLine(platform::Console& console) {
+std::string editLine(platform::Console& console, std::string_view question) {
   platform::Screen& screen = console.screen();
   assert(screen.cursorRow() <= platform::kTextRows);
   Anchor anchor{screen.cursorRow(), screen.cursorColumn()};
@@ -342,7 +342,8 @@ std::string editLine(platform::Console& console) {
     const Key key = console.waitKey();
     if (key.kind == KeyKind::EndOfInput) {
       console.setCursorShape(platform::CursorShape::Hidden);
-      raise(ErrorCode::InputPastEndOfFile);
+      raise(ErrorCode::InputPastEndOfFile, "no answer to \"" + std::string(question) +
+                                               "\": standard input ended before its line did");
     }
     const EditState before = state;
     switch (applyKey(state, key)) {

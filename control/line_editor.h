@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/screen/console.h"
 #include "platform/screen/keys.h"
@@ -44,8 +45,8 @@ EditOutcome applyKey(EditState& state, platform::Key key);
 // underline in overtype, a half block in insert mode, hidden again when the
 // edit ends. Enter leaves the cursor at column 1 of the row below the
 // cursor's row. Ctrl+C throws BreakRequest; the end of redirected input
-// raises "Input past end of file"; a signal recorded while a key is awaited
-// throws SignalEnding.
-std::string editLine(platform::Console& console);
+// raises "Input past end of file", naming `question`, the prompt the line
+// answers; a signal recorded while a key is awaited throws SignalEnding.
+std::string editLine(platform::Console& console, std::string_view question = {});
 
 }  // namespace control

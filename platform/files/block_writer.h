@@ -42,6 +42,9 @@ class BlockWriter {
   // blocks (a pipe nobody reads) is interrupted, and the thread is gone
   // when this returns.
   void abandon() noexcept;
+  // Once a push or finish raised: the errno of the write that failed, 0
+  // for one that stored fewer bytes than it was handed.
+  [[nodiscard]] int failedWith() const { return failedWith_; }
 
  private:
   // 256 KiB in flight at most. The thread is woken once a batch is queued,

@@ -14,6 +14,7 @@
 #include "base/error_code.h"
 #include "platform/files/append_start.h"
 #include "platform/files/file_errors.h"
+#include "platform/files/file_failure.h"
 #include "platform/files/file_names.h"
 #include "platform/signals/signals.h"
 
@@ -111,7 +112,9 @@ int Channels::openReadWrite(const std::string& path, bool& created) {
       if (errno == EEXIST) {
         continue;  // another run made it meanwhile: open that one
       }
-      base::raise(errorCodeFor(FileOperation::CreateAppend, errno));
+      const int error = errno;
+      base::raise(errorCodeFor(FileOperation::CreateAppend, error),
+                  fileFailure("cannot create", path, error));
     }
     // It exists but refuses reading and writing: writing alone is tried once,
     // and even when that works appending cannot go on without reading.
@@ -119,9 +122,12 @@ int Channels::openReadWrite(const std::string& path, bool& created) {
     const int writeOnly = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (writeOnly >= 0) {
       ::close(writeOnly);
-      base::raise(ErrorCode::PathFileAccessError);
+      base::raise(ErrorCode::PathFileAccessError,
+                  "cannot append to " + path +
+                      ": it may be written but not read, and appending reads its end first");
     }
-    base::raise(errorCodeFor(FileOperation::OpenAppend, error));
+    base::raise(errorCodeFor(FileOperation::OpenAppend, error),
+                fileFailure("cannot open for appending", path, error));
   }
 }
 
@@ -139,20 +145,23 @@ void Channels::openAppend(Channel channel, std::string_view typedName) {
 }
 
 bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, bool created) {
-  const auto fail = [descriptor](ErrorCode code) {
+  const auto fail = [descriptor](ErrorCode code, std::string detail) {
     ::close(descriptor);
-    base::raise(code);
+    base::raise(code, std::move(detail));
   };
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {
-    fail(errorCodeFor(FileOperation::Read, errno));
+    const int error = errno;
+    fail(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
   }
   const FileIdentity identity{status.st_dev, status.st_ino};
   // Appending to a file this run is reading (the work file named as the
   // catalog) would read its own output for ever.
   for (const Slot& other : slots_) {
     if (other.mode != Mode::Closed && other.identity == identity) {
-      fail(ErrorCode::PathFileAccessError);
+      fail(ErrorCode::PathFileAccessError,
+           "cannot append to " + path + ": it is the file this run is reading (" + other.path +
+               "); name another catalog");
     }
   }
 
@@ -163,7 +172,9 @@ bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, b
       beforeLock_(path);
     }
     if (!lockExclusively(descriptor)) {
-      fail(errorCodeFor(FileOperation::Lock, EWOULDBLOCK));
+      fail(errorCodeFor(FileOperation::Lock, EWOULDBLOCK),
+           "cannot append to " + path + ": " + lockHolderOf(identity) +
+               " is using it; wait for that run to end, or name another file");
     }
     // The lock is on the file opened; the name must still lead to it, or
     // another run is done with it and may have removed it.
@@ -179,14 +190,15 @@ bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, b
   int kept = -1;
   try {
     if (!findAppendStart(descriptor, status, start)) {
-      fail(errorCodeFor(FileOperation::Read, errno));
+      const int error = errno;
+      fail(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
     }
     if (!held) {
       // The list keeps a descriptor of its own, which holds the lock after
       // the channel closes and lets the file be cut back at the end.
       kept = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
       if (kept < 0) {
-        fail(ErrorCode::TooManyFiles);
+        fail(ErrorCode::TooManyFiles, fileFailure("cannot keep open", path, errno));
       }
       held = held_.hold({path, identity, kept, created, regular,
                          regular ? static_cast<std::uint64_t>(status.st_size) : 0,
@@ -207,6 +219,7 @@ bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, b
   slot.descriptor = descriptor;
   slot.mode = Mode::Append;
   slot.identity = identity;
+  slot.path = path;
   slot.held = *held;
   slot.handed = 0;
   slot.start = static_cast<std::uint64_t>(start.position);
@@ -228,16 +241,20 @@ void Channels::openInput(Channel channel, std::string_view typedName, ReadProgre
   const std::string path = hostPathIn(folder_, typedName);
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    base::raise(errorCodeFor(FileOperation::OpenInput, errno));
+    const int error = errno;
+    base::raise(errorCodeFor(FileOperation::OpenInput, error),
+                fileFailure("cannot open for reading", path, error));
   }
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
     ::close(descriptor);
-    base::raise(ErrorCode::FileNotFound);
+    base::raise(ErrorCode::FileNotFound, fileFailure("cannot read", path, error));
   }
   slot.descriptor = descriptor;
   slot.mode = Mode::Input;
   slot.identity = {status.st_dev, status.st_ino};
+  slot.path = path;
   slot.sizeAtOpen = static_cast<std::uint64_t>(status.st_size);
   slot.read = 0;
   slot.progress = progress;
@@ -287,8 +304,9 @@ void Channels::queueForWriter(Channel channel) {
   }
   try {
     slot.writer->push(buffer.bytes.data(), buffer.used, watch_);
-  } catch (const base::RunTimeError&) {
+  } catch (base::RunTimeError& error) {
     // A block written earlier failed: the file takes no further byte.
+    error.explain(writeFailure(slot, slot.writer->failedWith()));
     release(channel);
     throw;
   }
@@ -327,8 +345,18 @@ void Channels::failWrite(Channel channel, int error) {
   checkSignals();
   // The file is closed at once with what the host stored; no further byte
   // goes to it, not even at the end of the run.
+  std::string detail = writeFailure(slotOf(channel), error);
   release(channel);
-  base::raise(error == 0 ? kShortWrite : errorCodeFor(FileOperation::Write, error));
+  base::raise(error == 0 ? kShortWrite : errorCodeFor(FileOperation::Write, error),
+              std::move(detail));
+}
+
+std::string Channels::writeFailure(const Slot& slot, int error) {
+  if (error == 0) {
+    return "cannot write " + slot.path +
+           ": the host stored fewer bytes than it was handed; the disk is full";
+  }
+  return fileFailure("cannot write", slot.path, error);
 }
 
 bool Channels::fill(Slot& slot) const {
@@ -338,7 +366,12 @@ bool Channels::fill(Slot& slot) const {
   if (slot.reader) {
     // The block taken last goes back to the reader, the next is read in place.
     std::size_t got = 0;
-    slot.in = slot.reader->next(got, watch_);
+    try {
+      slot.in = slot.reader->next(got, watch_);
+    } catch (base::RunTimeError& error) {
+      error.explain(fileFailure("cannot read", slot.path, EIO));
+      throw;
+    }
     slot.used = got;
     slot.next = 0;
     slot.read += got;
@@ -355,7 +388,9 @@ bool Channels::fill(Slot& slot) const {
       continue;
     }
     if (got < 0) {
-      base::raise(errorCodeFor(FileOperation::Read, errno));
+      const int error = errno;
+      base::raise(errorCodeFor(FileOperation::Read, error),
+                  fileFailure("cannot read", slot.path, error));
     }
     slot.used = static_cast<std::size_t>(got);
     slot.next = 0;
@@ -385,7 +420,8 @@ void Channels::close(Channel channel) {
     queueForWriter(channel);
     try {
       slot.writer->finish(watch_);
-    } catch (const base::RunTimeError&) {
+    } catch (base::RunTimeError& error) {
+      error.explain(writeFailure(slot, slot.writer->failedWith()));
       release(channel);
       throw;
     }
@@ -437,6 +473,7 @@ void Channels::release(Channel channel) noexcept {
   slot.used = 0;
   slot.next = 0;
   slot.identity = {};
+  slot.path.clear();
   slot.progress = nullptr;
   slot.in = slot.inBuffer.data();
   bufferOf(channel).used = 0;

@@ -76,6 +76,7 @@ class Channels final : public FileLayer {
     std::size_t used = 0;      // input: bytes read in
     std::size_t next = 0;      // input: the next unread byte of them
     FileIdentity identity;     // the file the channel is open on
+    std::string path;          // the host path it was opened by
     std::size_t held = 0;      // append: its entry in held_
     std::uint64_t handed = 0;  // append: bytes the host has taken
     std::uint64_t start = 0;   // append: where writing began
@@ -106,6 +107,8 @@ class Channels final : public FileLayer {
   // tried again, unless a signal is to end the run and `stopOnSignal` is set.
   bool writeDirectly(Channel channel, bool stopOnSignal);
   [[noreturn]] void failWrite(Channel channel, int error);
+  // What a failed write, or a block thread's failure, says of the file.
+  static std::string writeFailure(const Slot& slot, int error);
   // Input: makes a byte available; false at the end of the file.
   bool fill(Slot& slot) const;
   void release(Channel channel) noexcept;

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,24 +26,47 @@ bool isRefused(char c) {
   return static_cast<unsigned char>(c) < 32 || kRefused.find(c) != std::string_view::npos;
 }
 
+// Why a name is refused, in the words of the rule it breaks.
+struct Refusal {
+  ErrorCode code;
+  std::string reason;
+};
+
+std::string refusedCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 32) {
+    return "the control character " + std::to_string(byte) + " is not allowed in a file name";
+  }
+  return std::string("the character ") + c + " is not allowed in a file name (none of " +
+         std::string(kRefused) + ")";
+}
+
 // One typed part by the 8.3 counting: a ninth character without a full stop
 // gets one put in before it; the extension keeps 3 characters after a written
 // full stop and 4 after a put-in one; the rest is dropped.
-std::string countedPart(std::string_view part) {
+std::optional<Refusal> countedPart(std::string_view part, std::string& counted) {
   if (part.front() == '.') {
-    base::raise(ErrorCode::BadFileName);  // "." and ".." alone never get here
+    // "." and ".." alone never get here.
+    return Refusal{ErrorCode::BadFileName,
+                   part.size() > 1 && part.find('.', 1) == std::string_view::npos
+                       ? "the name before the full stop is empty"
+                       : "a name may not begin with a full stop"};
   }
-  std::string counted;
+  counted.clear();
   bool hasStop = false;
+  bool stopPutIn = false;
   std::size_t extensionLimit = 0;
   std::size_t extensionLength = 0;
   for (char c : part) {
     if (isRefused(c)) {
-      base::raise(ErrorCode::BadFileName);
+      return Refusal{ErrorCode::BadFileName, refusedCharacter(c)};
     }
     if (c == '.') {
       if (hasStop) {
-        base::raise(ErrorCode::BadFileName);
+        return Refusal{ErrorCode::BadFileName,
+                       stopPutIn ? "at most 8 characters before the dot"
+                                 : "at most one full stop in a name (the .ssc is added to the "
+                                   "catalog name)"};
       }
       hasStop = true;
       extensionLimit = 3;
@@ -50,6 +75,7 @@ std::string countedPart(std::string_view part) {
     }
     if (!hasStop && counted.size() == 8) {
       hasStop = true;
+      stopPutIn = true;
       extensionLimit = 4;
       counted.push_back('.');
     }
@@ -60,7 +86,7 @@ std::string countedPart(std::string_view part) {
       ++extensionLength;
     }
   }
-  return counted;
+  return std::nullopt;
 }
 
 std::vector<std::string> splitHostDirectory(std::string_view directory) {
@@ -81,16 +107,21 @@ std::vector<std::string> splitHostDirectory(std::string_view directory) {
 
 }  // namespace
 
-std::string hostPathOf(std::string_view typedName, std::string_view currentDirectory) {
+namespace {
+
+std::optional<Refusal> buildHostPath(std::string_view typedName, std::string_view currentDirectory,
+                                     std::string& path) {
   std::string_view rest = typedName;
   if (rest.size() >= 2 && rest[1] == ':') {
     const char drive = rest[0];
     const bool isLetter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
     if (!isLetter) {
-      base::raise(ErrorCode::BadFileName);
+      return Refusal{ErrorCode::BadFileName, "a drive is a letter before the colon"};
     }
     if (drive != 'C' && drive != 'c') {
-      base::raise(ErrorCode::DeviceUnavailable);
+      return Refusal{ErrorCode::DeviceUnavailable,
+                     std::string("there is no drive ") + drive +
+                         ": here; C: is the only one, and its root is the folder /"};
     }
     rest.remove_prefix(2);
   }
@@ -103,6 +134,7 @@ std::string hostPathOf(std::string_view typedName, std::string_view currentDirec
   }
 
   std::size_t start = 0;
+  std::string counted;
   for (;;) {
     std::size_t end = start;
     while (end < rest.size() && !isSeparator(rest[end])) {
@@ -112,15 +144,19 @@ std::string hostPathOf(std::string_view typedName, std::string_view currentDirec
     if (part.empty()) {
       // "a\\b", a trailing separator and an empty name all leave a part
       // with no name in it.
-      base::raise(ErrorCode::BadFileName);
+      return Refusal{ErrorCode::BadFileName,
+                     "a folder name is empty (two separators in a row, or one at the end)"};
     }
     if (part == "..") {
       if (parts.empty()) {
-        base::raise(ErrorCode::BadFileName);
+        return Refusal{ErrorCode::BadFileName, ".. would go above the root folder"};
       }
       parts.pop_back();
     } else if (part != ".") {
-      parts.push_back(countedPart(part));
+      if (std::optional<Refusal> refused = countedPart(part, counted)) {
+        return refused;
+      }
+      parts.push_back(counted);
     }
     if (end == rest.size()) {
       break;
@@ -128,7 +164,7 @@ std::string hostPathOf(std::string_view typedName, std::string_view currentDirec
     start = end + 1;
   }
 
-  std::string path;
+  path.clear();
   for (const std::string& part : parts) {
     path.push_back('/');
     path.append(part);
@@ -137,7 +173,28 @@ std::string hostPathOf(std::string_view typedName, std::string_view currentDirec
     path.push_back('/');  // the root itself
   }
   if (path.size() >= PATH_MAX) {
-    base::raise(ErrorCode::BadFileName);
+    return Refusal{ErrorCode::BadFileName, "the path is longer than the host takes (" +
+                                               std::to_string(PATH_MAX - 1) + " bytes)"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string hostPathOf(std::string_view typedName, std::string_view currentDirectory) {
+  std::string path;
+  if (std::optional<Refusal> refused = buildHostPath(typedName, currentDirectory, path)) {
+    base::raise(refused->code,
+                "the file name \"" + std::string(typedName) + "\" is refused: " + refused->reason);
+  }
+  return path;
+}
+
+std::optional<std::string> acceptedHostPathOf(std::string_view typedName,
+                                              std::string_view currentDirectory) {
+  std::string path;
+  if (buildHostPath(typedName, currentDirectory, path)) {
+    return std::nullopt;
   }
   return path;
 }
@@ -146,7 +203,8 @@ std::string currentDirectory() {
   std::string directory(PATH_MAX, '\0');
   while (::getcwd(directory.data(), directory.size()) == nullptr) {
     if (errno != ERANGE) {
-      base::raise(ErrorCode::DeviceUnavailable);
+      base::raise(ErrorCode::DeviceUnavailable,
+                  "the current folder cannot be reached: " + std::string(std::strerror(errno)));
     }
     directory.resize(directory.size() * 2);
   }

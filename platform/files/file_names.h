@@ -3,9 +3,11 @@
 // (drive, separators, "." and "..", refused characters, the 8.3 counting with
 // its put-in full stop); the current directory is taken as the host reports
 // it. Letter case is kept. Raises "Bad file name" for a refused name and
-// "Device unavailable" for a drive other than C:.
+// "Device unavailable" for a drive other than C:, each with the rule broken
+// in plain words.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,10 @@ namespace platform {
 // `currentDirectory` is absolute ("/" for the root). The result is an
 // absolute path with no "." or ".." parts.
 std::string hostPathOf(std::string_view typedName, std::string_view currentDirectory);
+
+// The same path, or nothing for a name the rules refuse; raises nothing.
+std::optional<std::string> acceptedHostPathOf(std::string_view typedName,
+                                              std::string_view currentDirectory);
 
 // The process's current directory as the host reports it.
 std::string currentDirectory();

@@ -123,7 +123,9 @@ std::vector<std::string> interpreterArguments(std::string_view comspec, std::str
 
 void HostCommandInterpreter::run(std::string_view command) {
   if (command.size() > kLongestCommand) {
-    base::raise(ErrorCode::IllegalFunctionCall);
+    base::raise(ErrorCode::IllegalFunctionCall,
+                "the command \"" + std::string(command) + "\" is longer than " +
+                    std::to_string(kLongestCommand) + " characters");
   }
   if (const auto comspec = comspecOf(environment_)) {
     runChild(*comspec, command);
@@ -143,7 +145,9 @@ void HostCommandInterpreter::runChild(std::string_view comspec, std::string_view
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) {
-    base::raise(ErrorCode::OutOfMemory);
+    base::raise(ErrorCode::OutOfMemory, "cannot start the command interpreter " +
+                                            std::string(comspec) + ": " +
+                                            std::string(std::strerror(ENOMEM)));
   }
   if (!directory_.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
@@ -156,7 +160,9 @@ void HostCommandInterpreter::runChild(std::string_view comspec, std::string_view
   posix_spawn_file_actions_destroy(&actions);
   if (failure != 0) {
     console_.resume();
-    base::raise(failure == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall);
+    base::raise(failure == ENOMEM ? ErrorCode::OutOfMemory : ErrorCode::IllegalFunctionCall,
+                "cannot start the command interpreter " + std::string(comspec) +
+                    " (COMSPEC) to delete the work file: " + std::string(std::strerror(failure)));
   }
   try {
     waitForChild(child);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "base/error_code.h"
 #include "platform/signals/signals.h"
@@ -44,7 +46,8 @@ bool RedirectedKeys::fill() {
       if (errno == EINTR) {
         continue;
       }
-      base::raise(base::ErrorCode::DeviceIoError);
+      base::raise(base::ErrorCode::DeviceIoError,
+                  "cannot wait for standard input: " + std::string(std::strerror(errno)));
     }
     checkSignals();
     const ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
@@ -59,7 +62,8 @@ bool RedirectedKeys::fill() {
     // Input that cannot be read (a directory, a failing device) is an
     // error, not the end of the answers.
     if (count < 0) {
-      base::raise(base::ErrorCode::DeviceIoError);
+      base::raise(base::ErrorCode::DeviceIoError, "cannot read the answers from standard input: " +
+                                                      std::string(std::strerror(errno)));
     }
     ended_ = true;
   }

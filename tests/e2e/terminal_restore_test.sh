@@ -37,7 +37,11 @@ wait_row 1 "Name of SSC FILE (dont type the .ssc):? home"
 wait_row 2 "Name of star system?"
 row 3 | grep -Eq '^Input past end of file in module VORNHELM at address [0-9A-F]{4}:[0-9A-F]{4}$' ||
   fail "row 3 is '$(row 3)'"
-expect_terminal_restored 4
+# Below the screen, once the terminal is given back, the plain line (two
+# rows of the terminal) says which question had no answer.
+plain='vornhelm: Input past end of file: no answer to "Name of star system"'
+[[ $(row 4) == "$plain"* ]] || fail "row 4 is '$(row 4)', wanted the plain line"
+expect_terminal_restored 6
 
 # SIGTERM at the menu: status 143, the prompt where the cursor was.
 shell_run ./vh
