@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/answers_of.h"
 #include "control/command_line.h"
 #include "control/exit_status.h"
 #include "control/run_report.h"
@@ -23,8 +24,12 @@ int main(int argc, char** argv) {
   if (commandLine.exitNow) {
     return *commandLine.exitNow;
   }
+  if (commandLine.answersOf) {
+    return control::printAnswersOf(*commandLine.answersOf, commandLine.system, std::cout,
+                                   std::cerr);
+  }
   platform::installSignalRecorders();
-  control::RunEnding ending{control::kExitSuccess, std::nullopt};
+  control::RunEnding ending{control::kExitSuccess, std::nullopt, {}};
   try {
     platform::Session session;
     platform::SystemClock clock;
@@ -45,6 +50,9 @@ int main(int argc, char** argv) {
   // After the session, so the line meets a terminal in its normal mode.
   if (commandLine.report && ending.written) {
     std::cerr << control::reportLine(*ending.written) << '\n';
+  }
+  for (const std::string& note : ending.notes) {
+    std::cerr << note << '\n';
   }
   return ending.status;
 }

@@ -8,7 +8,9 @@
 namespace control {
 namespace {
 
-constexpr std::string_view kUsage = "usage: vornhelm [--seed N] [--report] | --help | --version\n";
+constexpr std::string_view kUsage =
+    "usage: vornhelm [--seed N] [--report] | --answers-of FILE.ssc [--system K] | --help |\n"
+    "       --version\n";
 
 // The help text stands on both sides of the work file's name.
 constexpr std::string_view kHelpBeforeWorkFile =
@@ -42,6 +44,45 @@ constexpr std::string_view kHelpAfterWorkFile =
 
 constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kReportOption = "--report";
+constexpr std::string_view kAnswersOfOption = "--answers-of";
+constexpr std::string_view kSystemOption = "--system";
+
+// A system number: decimal digits, 1 or more.
+std::optional<std::uint64_t> systemFrom(std::string_view text) {
+  if (text.empty() || text.size() > 18) {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value == 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "--name VALUE" or "--name=VALUE" at `i`: the value, `i` moved past it;
+// nothing when the argument is another one. `missing` is set when the
+// value is not there.
+std::optional<std::string_view> optionValue(std::span<const std::string_view> arguments,
+                                            std::size_t& i, std::string_view name, bool& missing) {
+  const std::string_view argument = arguments[i];
+  if (argument == name) {
+    if (i + 1 == arguments.size()) {
+      missing = true;
+      return std::nullopt;
+    }
+    return arguments[++i];
+  }
+  if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
+    return argument.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
 
 // A seed is written in decimal digits alone, 0 to 65535.
 std::optional<std::uint16_t> seedFrom(std::string_view text) {
@@ -85,6 +126,33 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
   }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
+    bool missing = false;
+    if (const auto file = optionValue(arguments, i, kAnswersOfOption, missing)) {
+      if (line.answersOf) {
+        return refuse(err, "--answers-of is given twice");
+      }
+      line.answersOf = std::string(*file);
+      continue;
+    }
+    if (missing) {
+      return refuse(err, "--answers-of needs the catalog to read, as in --answers-of home.ssc");
+    }
+    if (const auto number = optionValue(arguments, i, kSystemOption, missing)) {
+      if (line.system) {
+        return refuse(err, "--system is given twice");
+      }
+      line.system = systemFrom(*number);
+      if (!line.system) {
+        return refuse(err,
+                      "--system takes a whole number from 1 (the top system) in decimal "
+                      "digits, not '" +
+                          std::string(*number) + "'");
+      }
+      continue;
+    }
+    if (missing) {
+      return refuse(err, "--system needs a number from 1 (the top system)");
+    }
     if (argument == kReportOption) {
       if (line.report) {
         return refuse(err, "--report is given twice");
@@ -112,6 +180,14 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
       return refuse(err, "--seed takes a whole number from 0 to 65535 in decimal digits, not '" +
                              std::string(*value) + "'");
     }
+  }
+  if (line.system && !line.answersOf) {
+    return refuse(err, "--system goes with --answers-of");
+  }
+  if (line.answersOf && (line.seed || line.report)) {
+    return refuse(err,
+                  "--answers-of prints answers and runs nothing: it takes no --seed or "
+                  "--report");
   }
   return line;
 }

@@ -1,14 +1,16 @@
 // The program's arguments, read into one value before anything else runs.
 // It needs none in normal use. --seed N makes the system of seed N instead
 // of the clock's, --report has a run say what it wrote; --help and
-// --version answer and end the program, and anything else is refused with
-// the usage line, before the screen is touched.
+// --version answer and end the program; --answers-of FILE [--system K]
+// prints a catalog's recorded answers instead of running; anything else is
+// refused with the usage line, before the screen is touched.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace control {
@@ -22,6 +24,10 @@ struct CommandLine {
   // --report: one line on standard error after a run that wrote its
   // catalog.
   bool report = false;
+  // --answers-of FILE: the catalog whose answers to print, and --system K,
+  // which of its systems (from 1 at the top; the last without it).
+  std::optional<std::string> answersOf;
+  std::optional<std::uint64_t> system;
 };
 
 // Writes the answer to --help and --version on `out`, a refusal and the

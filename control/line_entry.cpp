@@ -1,5 +1,7 @@
 #include "control/line_entry.h"
 
+#include <utility>
+
 #include "control/answer_conversion.h"
 #include "control/error_report.h"
 #include "control/line_editor.h"
@@ -23,12 +25,17 @@ void showRefusal(platform::Console& console, AnswerStatus status) {
 }
 
 template <typename Convert>
-auto ask(platform::Console& console, std::string_view prompt, Convert convert) {
+auto ask(platform::Console& console, std::string_view prompt, Convert convert,
+         std::string* acceptedLine) {
   for (;;) {
     console.write(prompt);
     console.write("? ");
-    auto answer = convert(editLine(console));
+    std::string line = editLine(console, prompt);
+    auto answer = convert(line);
     if (answer.status == AnswerStatus::Accepted) {
+      if (acceptedLine != nullptr) {
+        *acceptedLine = std::move(line);
+      }
       return answer;
     }
     showRefusal(console, answer.status);
@@ -37,12 +44,13 @@ auto ask(platform::Console& console, std::string_view prompt, Convert convert) {
 
 }  // namespace
 
-std::string promptString(platform::Console& console, std::string_view prompt) {
-  return ask(console, prompt, convertTextAnswer).text;
+std::string promptString(platform::Console& console, std::string_view prompt,
+                         std::string* acceptedLine) {
+  return ask(console, prompt, convertTextAnswer, acceptedLine).text;
 }
 
-float promptNumber(platform::Console& console, std::string_view prompt) {
-  return ask(console, prompt, convertNumberAnswer).value;
+float promptNumber(platform::Console& console, std::string_view prompt, std::string* acceptedLine) {
+  return ask(console, prompt, convertNumberAnswer, acceptedLine).value;
 }
 
 }  // namespace control

@@ -15,10 +15,13 @@
 
 namespace control {
 
-// The accepted text, 0 to 255 characters.
-std::string promptString(platform::Console& console, std::string_view prompt);
+// The accepted text, 0 to 255 characters. `acceptedLine`, when given, gets
+// the line as it stood at the Enter that was accepted.
+std::string promptString(platform::Console& console, std::string_view prompt,
+                         std::string* acceptedLine = nullptr);
 
 // The accepted number as a single-precision value.
-float promptNumber(platform::Console& console, std::string_view prompt);
+float promptNumber(platform::Console& console, std::string_view prompt,
+                   std::string* acceptedLine = nullptr);
 
 }  // namespace control

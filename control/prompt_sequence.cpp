@@ -57,18 +57,41 @@ const std::array<Prompt, 20> kPrompts{{
 
 }  // namespace
 
-void readSettings(platform::Console& console, RunMode mode, SystemSettings& settings) {
+void readSettings(platform::Console& console, RunMode mode, SystemSettings& settings,
+                  std::vector<std::string>* acceptedLines) {
   const auto modeBit = static_cast<std::uint8_t>(1U << static_cast<unsigned>(mode));
+  std::string line;
   for (const Prompt& prompt : kPrompts) {
     if ((prompt.modes & modeBit) == 0) {
       continue;
     }
     if (const auto* text = std::get_if<TextField>(&prompt.field)) {
-      settings.*(*text) = promptString(console, prompt.text);
+      settings.*(*text) = promptString(console, prompt.text, &line);
     } else {
-      settings.*std::get<NumberField>(prompt.field) = promptNumber(console, prompt.text);
+      settings.*std::get<NumberField>(prompt.field) = promptNumber(console, prompt.text, &line);
+    }
+    if (acceptedLines != nullptr) {
+      acceptedLines->push_back(line);
     }
   }
+}
+
+std::string_view promptOf(TextField field) {
+  for (const Prompt& prompt : kPrompts) {
+    if (const auto* text = std::get_if<TextField>(&prompt.field); text && *text == field) {
+      return prompt.text;
+    }
+  }
+  return {};
+}
+
+std::string_view promptOf(NumberField field) {
+  for (const Prompt& prompt : kPrompts) {
+    if (const auto* number = std::get_if<NumberField>(&prompt.field); number && *number == field) {
+      return prompt.text;
+    }
+  }
+  return {};
 }
 
 }  // namespace control

@@ -12,14 +12,14 @@ constexpr platform::Channel kWork = platform::Channel::Work;
 
 std::string creditLine(std::uint16_t seedWord) {
   const std::string seed = std::to_string(seedWord);
-  std::string line = "# This was created by VornhelmVer1.2 from seed ";
-  line.append(seed).append(" (vornhelm --seed ").append(seed).append(")");
+  std::string line(kCreditStart);
+  line.append(" from seed ").append(seed).append(" + its answers (--answers-of)");
   line.resize(kRuleLine.size() - 2, ' ');
   line.append(" #");
   return line;
 }
 
-void WorkFileWriter::openWorkFile(std::uint16_t seedWord) {
+void WorkFileWriter::openWorkFile(std::uint16_t seedWord, const RecordedAnswers& answers) {
   credit_ = creditLine(seedWord);
   bodies_ = {};
   files_.openAppend(kWork, kWorkFileName);
@@ -27,6 +27,9 @@ void WorkFileWriter::openWorkFile(std::uint16_t seedWord) {
   files_.printLine(kWork, kRuleLine);
   files_.printLine(kWork, credit_);
   files_.printLine(kWork, kRuleLine);
+  for (const std::string& line : answerCommentLines(answers, seedWord)) {
+    files_.printLine(kWork, line);
+  }
   files_.printLine(kWork, {});
 }
 

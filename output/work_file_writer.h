@@ -17,6 +17,7 @@
 
 #include "output/catalog_escape.h"
 #include "output/record_sink.h"
+#include "output/recorded_answers.h"
 #include "output/writing_watch.h"
 #include "platform/files/file_layer.h"
 
@@ -28,10 +29,14 @@ inline constexpr std::string_view kWorkFileName = "mysys.txt";
 inline constexpr std::string_view kRuleLine =
     "####################################################################################";
 
-// The credit line names the seed the system was made from, so every catalog
-// says how to make it again: "# This was created by VornhelmVer1.2 from seed
-// N (vornhelm --seed N)", blanks, " #". Like the rule line it is 84
-// characters, and it holds nothing the rewrite changes.
+// What every credit line begins with.
+inline constexpr std::string_view kCreditStart = "# This was created by VornhelmVer1.2";
+
+// The credit line says how to make the system again, from its seed and the
+// answers the header records (recorded_answers.h): "# This was created by
+// VornhelmVer1.2 from seed N + its answers (--answers-of)", blanks, " #".
+// Like the rule line it is 84 characters, and it holds nothing the rewrite
+// changes.
 std::string creditLine(std::uint16_t seedWord);
 
 class WorkFileWriter final : public RecordSink {
@@ -39,8 +44,10 @@ class WorkFileWriter final : public RecordSink {
   WorkFileWriter(platform::FileLayer& files, GlyphOf glyph) : files_(files), glyph_(glyph) {}
 
   // Opens "mysys.txt" for appending and writes the header, whose credit
-  // line (and the trailer's) names the seed word of the run.
-  void openWorkFile(std::uint16_t seedWord);
+  // line (and the trailer's) names the seed word of the run, and which
+  // records the answers the system is made from.
+  // Without answers (menu digit 0) the header records none.
+  void openWorkFile(std::uint16_t seedWord, const RecordedAnswers& answers = {});
   void printLine(std::initializer_list<std::string_view> pieces) override;
   void printLine(std::initializer_list<std::string_view> pieces, float number) override;
   void writeLine(std::string_view first, std::string_view second) override;

@@ -22,7 +22,7 @@ constexpr GlyphOf testGlyph = platform::cp437CodePoint;
 
 constexpr std::uint16_t kSeed = 22756;
 constexpr const char* kCredit =
-    "# This was created by VornhelmVer1.2 from seed 22756 (vornhelm --seed 22756)       #";
+    "# This was created by VornhelmVer1.2 from seed 22756 + its answers (--answers-of)  #";
 
 std::string header() {
   return "\r\n" + std::string(kRuleLine) + "\r\n" + std::string(kCredit) + "\r\n" +
@@ -61,7 +61,7 @@ TEST(WorkFileWriter, CreditLineNamesTheSeed) {
     EXPECT_EQ(line.substr(0, 36), "# This was created by VornhelmVer1.2");
     EXPECT_EQ(line.substr(82), " #");
     EXPECT_NE(line.find("seed " + number + " "), std::string::npos) << line;
-    EXPECT_NE(line.find("--seed " + number + ")"), std::string::npos) << line;
+    EXPECT_NE(line.find("+ its answers (--answers-of)"), std::string::npos) << line;
   }
 }
 

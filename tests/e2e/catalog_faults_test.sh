@@ -125,7 +125,7 @@ done
 # --- After the catalog is complete -----------------------------------------------
 # An interpreter that cannot be started, and one that deletes nothing: the
 # catalog stays complete and the work file stays with the whole system.
-banners >"$WORK/one.txt"
+banners 3 home >"$WORK/one.txt"
 lay ctrlz "$WORK/ctrlz.txt"
 { head -c "$(($(grep -abo $'\032' "$WORK/ctrlz.txt" | cut -d: -f1)))" "$WORK/ctrlz.txt"
   cat "$WORK/one.txt"; } >"$WORK/complete.txt"

@@ -30,13 +30,26 @@ run_mode() {
 RULE=$(printf '#%.0s' $(seq 84))
 # credit_line SEED: the credit line of a run of that seed, 84 characters.
 credit_line() {
-  printf '%-82s #' "# This was created by VornhelmVer1.2 from seed $1 (vornhelm --seed $1)"
+  printf '%-82s #' "# This was created by VornhelmVer1.2 from seed $1 + its answers (--answers-of)"
 }
 CREDIT=$(credit_line "$SEED")
-# The header and trailer of one run of $SEED, CR LF after every line.
+# answer_lines MODE NAME: the header's record of `answers MODE NAME`. Of
+# the bytes written escaped its answers can hold only a full stop after a
+# blank (the mark's blank too).
+answer_lines() {
+  local answer
+  printf '# Answers (menu %s): vornhelm --answers-of FILE.ssc [--system K] | vornhelm --seed %s\r\n' \
+    "$1" "$SEED"
+  while IFS= read -r answer; do
+    if [ -n "$answer" ]; then printf '#: %s\r\n' "$answer"; else printf '#:\r\n'; fi
+  done < <(answers "$1" "$2" | tail -c +2 | sed -e 's/^\./%2E/' -e 's/ \./ %2E/g')
+}
+# banners MODE NAME: the header and trailer of one run of $SEED with
+# `answers MODE NAME`, CR LF after every line.
 banners() {
-  printf '\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s\r\n%s\r\n' \
-    "$RULE" "$CREDIT" "$RULE" "$RULE" "$CREDIT" "$RULE"
+  printf '\r\n%s\r\n%s\r\n%s\r\n' "$RULE" "$CREDIT" "$RULE"
+  answer_lines "$1" "$2"
+  printf '\r\n%s\r\n%s\r\n%s\r\n' "$RULE" "$CREDIT" "$RULE"
 }
 
 # expect_report MESSAGE: the run ended through the error report with it.

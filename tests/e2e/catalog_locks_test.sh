@@ -58,7 +58,6 @@ LOCKED
 # rewrite, then a run from another folder to the same catalog. No program
 # can take back what a killed run wrote, so the next run copies a leftover
 # work file along or appends behind a cut record; it must not be refused.
-banners >"$WORK/one.txt"
 for phase in work rewrite; do
   fresh killed
   lay plain home.ssc
@@ -67,6 +66,7 @@ for phase in work rewrite; do
   end_run
   expect_eq 137 "$STATUS" "exit status after SIGKILL"
   if [ "$phase" = work ]; then name=home; else fresh next && name='..\killed\home'; fi
+  banners 3 "$name" >"$WORK/one.txt"
   run_mode 3 "$name" -u COMSPEC
   expect_eq 0 "$STATUS" "exit status of a run after one killed in its $phase phase"
   [ ! -e mysys.txt ] || fail "the run after the killed one left its work file"
@@ -76,18 +76,28 @@ done
 
 # --- Two runs at once -------------------------------------------------------------
 # Alpha is long; Beta is short or as long. What each run writes alone is
-# known from a run on its own, as the seed is fixed.
+# known from a run on its own, as the seed is fixed; its header records the
+# catalog name it was given, so the run alone gets the same name.
 LONG=60000
+# system_of STAR COUNT FOLDERS NAME: Alpha's or Beta's system in the trials
+# in one folder or two, where it runs in a/ or b/ (or shared/, for one
+# folder) and names its catalog NAME, which leads to shared/home.ssc.
 system_of() {
-  fresh "alone-$1-$2"
-  asteroid_answers home "$1" "$2" >answers.txt
-  env -u COMSPEC setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>&1 ||
+  local alone="alone-$1-$2-$3" folder=shared
+  fresh "$alone"
+  mkdir a b shared && ln -s ../shared b/link
+  [ "$3" = one ] || { [ "$1" = Alpha ] && folder=a || folder=b; }
+  asteroid_answers "$4" "$1" "$2" >answers.txt
+  (cd "$folder" && env -u COMSPEC setsid "$VORNHELM" --seed "$SEED" <../answers.txt >../out.txt 2>&1) ||
     fail "the run of $1 alone failed: $(cat out.txt)"
-  mv home.ssc "$WORK/system-$1-$2.txt"
+  mv shared/home.ssc "$WORK/system-$1-$2-$3.txt"
 }
-system_of Alpha "$LONG"
-system_of Beta 1000
-system_of Beta "$LONG"
+system_of Alpha "$LONG" one home
+system_of Beta 1000 one home
+system_of Beta "$LONG" one home
+system_of Alpha "$LONG" two '..\shared\home'
+system_of Beta 1000 two 'link\home'
+system_of Beta "$LONG" two 'link\home'
 lay plain "$WORK/old.txt"
 
 # start_in FOLDER NAME STAR COUNT: a run in FOLDER to catalog NAME; its
@@ -121,10 +131,11 @@ for trial in 1 2; do
     cp "$WORK/old.txt" home.ssc
     if [ "$where" = one ]; then
       cd "$WORK" && rm -rf a b && ln -s shared a && ln -s shared b
-      alpha_name=home beta_name=home alpha_work=shared/mysys.txt folders="one folder"
+      alpha_name=home beta_name=home alpha_work=shared/mysys.txt folders="one folder" trial_of=one
     else
       fresh a && fresh b && ln -s ../shared link
       alpha_name='..\shared\home' beta_name='link\home' alpha_work=a/mysys.txt folders="two folders"
+      trial_of=two
     fi
     cd "$WORK" || fail "no work folder"
     start_in a "$alpha_name" Alpha "$LONG"
@@ -150,8 +161,8 @@ for trial in 1 2; do
       expect_eq 1 "$beta_status" "Beta's status in $what, while Alpha held the file"
       overlapped_refused=$((overlapped_refused + 1))
     fi
-    alpha_system=$WORK/system-Alpha-$LONG.txt
-    beta_system=$WORK/system-Beta-$beta_count.txt
+    alpha_system=$WORK/system-Alpha-$LONG-$trial_of.txt
+    beta_system=$WORK/system-Beta-$beta_count-$trial_of.txt
     case $alpha_status$beta_status in
       00) cat old.txt "$alpha_system" "$beta_system" | cmp -s - shared/home.ssc ||
         cat old.txt "$beta_system" "$alpha_system" | cmp -s - shared/home.ssc ||

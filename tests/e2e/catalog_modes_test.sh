@@ -6,13 +6,11 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
 
-banners >one.txt
-cat one.txt one.txt >two.txt
-
 for mode in 1 2 3; do
+  banners "$mode" "home$mode" >"one-$mode.txt"
   run_mode "$mode" "home$mode" -u COMSPEC
   expect_eq 0 "$STATUS" "exit status of mode $mode"
-  expect_bytes "home$mode.ssc" one.txt "catalog after mode $mode"
+  expect_bytes "home$mode.ssc" "one-$mode.txt" "catalog after mode $mode"
   [ -e mysys.txt ] && fail "mode $mode left the work file"
 done
 
@@ -20,6 +18,7 @@ done
 [ "$(tr -cd '\n' <home1.ssc | wc -c)" = "$(tr -cd '\r' <home1.ssc | wc -c)" ] ||
   fail "a line of the catalog does not end in CR LF"
 
+{ cat one-1.txt; banners 3 home1; } >two.txt
 run_mode 3 home1 -u COMSPEC
 expect_eq 0 "$STATUS" "exit status of the second run"
 expect_bytes home1.ssc two.txt "catalog after a second run"
@@ -28,7 +27,7 @@ expect_bytes home1.ssc two.txt "catalog after a second run"
 printf 'left, over\r\n' >mysys.txt
 run_mode 2 left -u COMSPEC
 expect_eq 0 "$STATUS" "exit status with a leftover work file"
-{ printf 'left  over\r\n'; cat one.txt; } >left.txt
+{ printf 'left  over\r\n'; banners 2 left; } >left.txt
 expect_bytes left.ssc left.txt "catalog with the leftover work file"
 [ -e mysys.txt ] && fail "the leftover work file was not deleted"
 
@@ -46,6 +45,7 @@ SCRIPT
 chmod +x ci
 run_mode 3 viaci "COMSPEC=$WORK/ci"
 expect_eq 0 "$STATUS" "exit status with COMSPEC"
+banners 3 viaci >one.txt
 expect_bytes viaci.ssc one.txt "catalog with COMSPEC"
 expect_eq "/C del mysys.txt" "$(tr '\n' ' ' <ci-args | sed 's/ $//')" "interpreter arguments"
 [ -e mysys.txt ] && fail "the interpreter did not delete the work file"
@@ -57,6 +57,7 @@ wait_row 4 "4 - Exit Program"
 send 3
 answer_prompts term Sol Terra 0 1 2 0 0 1 1 0 0
 expect_eq 0 "$(wait_exit)" "exit status at the terminal"
+banners 3 term >one.txt
 expect_bytes term.ssc one.txt "catalog written at the terminal"
 [ -e mysys.txt ] && fail "the terminal run left the work file"
 pass

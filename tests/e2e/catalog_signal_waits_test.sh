@@ -78,7 +78,7 @@ echo $$ $! >interpreter.pid
 wait
 SCRIPT
 chmod +x ends-on-term ignores-term
-banners >one.txt
+banners 3 home >one.txt
 printf 'an earlier line, kept\r\n' >old.txt
 cat old.txt one.txt >complete.txt
 answers 3 home >answers.txt

@@ -22,7 +22,7 @@ expect_eq 0 "$(wait_exit)" "exit status with COMSPEC at the terminal"
 wait_row 13 "interpreter ran"
 grep -qw icanon ci-stty || fail "the terminal was not in its normal mode: $(cat ci-stty)"
 grep -qw echo ci-stty || fail "the terminal did not echo while the interpreter ran"
-banners >one.txt
+banners 3 home >one.txt
 expect_bytes home.ssc one.txt "catalog written with COMSPEC at the terminal"
 [ -e mysys.txt ] && fail "the interpreter did not delete the work file"
 pass

@@ -18,10 +18,9 @@ mkdir clock replay
 (cd clock && answers_one home | setsid -w "$VORNHELM" >out.txt 2>err.txt) ||
   fail "the clock-seeded run failed: $(cat clock/out.txt clock/err.txt)"
 credit=$(sed -n 3p clock/home.ssc | tr -d '\r')
-credit_form='^# This was created by VornhelmVer1\.2 from seed ([0-9]+) \(vornhelm --seed ([0-9]+)\) +#$'
+credit_form='^# This was created by VornhelmVer1\.2 from seed ([0-9]+) \+ its answers \(--answers-of\) +#$'
 [[ $credit =~ $credit_form ]] || fail "the credit line names no seed: '$credit'"
 seed=${BASH_REMATCH[1]}
-expect_eq "$seed" "${BASH_REMATCH[2]}" "the seed named twice in the credit line"
 expect_eq 84 "${#credit}" "length of the credit line"
 ((seed <= 65535)) || fail "seed $seed is beyond a seed word"
 (cd replay && answers_one home | setsid -w "$VORNHELM" --seed "$seed" >out.txt 2>err.txt) ||

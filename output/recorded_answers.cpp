@@ -1,0 +1,189 @@
+#include "output/recorded_answers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "output/catalog_escape.h"
+#include "output/work_file_writer.h"
+
+namespace output {
+namespace {
+
+constexpr std::string_view kMarkerStart = "# Answers (menu ";
+constexpr std::string_view kAnswerMark = "#:";
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  return -1;
+}
+
+void appendEscape(std::string& out, unsigned char byte) {
+  out.push_back('%');
+  out.push_back(kHexDigits[byte >> 4U]);
+  out.push_back(kHexDigits[byte & 0xFU]);
+}
+
+}  // namespace
+
+std::size_t answersAsked(int menuDigit) {
+  switch (menuDigit) {
+    case 1:
+      return 20;
+    case 2:
+      return 10;
+    case 3:
+      return 12;
+    default:
+      return 0;
+  }
+}
+
+std::string encodeAnswer(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  // The mark's blank stands before the answer.
+  bool afterBlank = true;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const auto byte = static_cast<unsigned char>(line[at]);
+    if (byte >= 0x80) {
+      const std::size_t length = utf8SequenceLength(line, at);
+      if (length != 0) {
+        out.append(line.substr(at, length));
+        at += length;
+        afterBlank = false;
+        continue;
+      }
+      appendEscape(out, byte);
+    } else if (byte < 0x20 || byte == 0x7F || byte == '%' || byte == '*' || byte == ',' ||
+               (byte == '.' && afterBlank) || (byte == ' ' && at + 1 == line.size())) {
+      appendEscape(out, byte);
+    } else {
+      out.push_back(static_cast<char>(byte));
+    }
+    afterBlank = byte == ' ' && out.back() == ' ';
+    ++at;
+  }
+  return out;
+}
+
+std::string decodeAnswer(std::string_view encoded) {
+  std::string line;
+  line.reserve(encoded.size());
+  for (std::size_t at = 0; at < encoded.size(); ++at) {
+    if (encoded[at] == '%' && at + 2 < encoded.size() && hexValue(encoded[at + 1]) >= 0 &&
+        hexValue(encoded[at + 2]) >= 0) {
+      line.push_back(static_cast<char>(hexValue(encoded[at + 1]) * 16 + hexValue(encoded[at + 2])));
+      at += 2;
+      continue;
+    }
+    line.push_back(encoded[at]);
+  }
+  return line;
+}
+
+std::vector<std::string> answerCommentLines(const RecordedAnswers& answers,
+                                            std::uint16_t seedWord) {
+  std::vector<std::string> lines;
+  if (answersAsked(answers.menuDigit) == 0) {
+    return lines;
+  }
+  lines.reserve(answers.lines.size() + 1);
+  std::string marker(kMarkerStart);
+  marker.push_back(static_cast<char>('0' + answers.menuDigit));
+  marker.append("): vornhelm --answers-of FILE.ssc [--system K] | vornhelm --seed ")
+      .append(std::to_string(seedWord));
+  lines.push_back(std::move(marker));
+  for (const std::string& answer : answers.lines) {
+    std::string line(kAnswerMark);
+    if (!answer.empty()) {
+      line.push_back(' ');
+      line.append(encodeAnswer(answer));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::string answersFile(const RecordedAnswers& answers) {
+  std::string file(1, static_cast<char>('0' + answers.menuDigit));
+  for (const std::string& answer : answers.lines) {
+    file.append(answer).push_back('\n');
+  }
+  return file;
+}
+
+void RecordedAnswersReader::line(std::string_view text) {
+  if (text.starts_with(kCreditStart)) {
+    inAnswers_ = false;
+    // Every system has two: the header's, then the trailer's.
+    expectAnswers_ = ++credits_ % 2 == 1;
+    if (expectAnswers_) {
+      systems_.emplace_back();
+    }
+    return;
+  }
+  if (inAnswers_ && text.starts_with(kAnswerMark) &&
+      (text.size() == kAnswerMark.size() || text[kAnswerMark.size()] == ' ')) {
+    System& system = systems_.back();
+    system.answers->lines.push_back(decodeAnswer(text.substr(std::min(text.size(), 3UL))));
+    const std::size_t asked = answersAsked(system.answers->menuDigit);
+    system.complete = asked != 0 && system.answers->lines.size() == asked;
+    return;
+  }
+  inAnswers_ = false;
+  if (expectAnswers_ && text == kRuleLine) {
+    return;  // the header's second rule line
+  }
+  if (expectAnswers_ && text.starts_with(kMarkerStart) && text.size() > kMarkerStart.size()) {
+    System& system = systems_.back();
+    system.answers = RecordedAnswers{text[kMarkerStart.size()] - '0', {}};
+    system.complete = false;
+    inAnswers_ = true;
+  }
+  expectAnswers_ = false;
+}
+
+void RecordedAnswersReader::feed(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+    if (found == nullptr) {
+      open_.append(bytes);
+      return;
+    }
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    std::string_view text = bytes.substr(0, length);
+    if (!open_.empty()) {
+      open_.append(text);
+      text = open_;
+    }
+    if (!text.empty() && text.back() == '\r') {
+      text.remove_suffix(1);
+    }
+    line(text);
+    open_.clear();
+    bytes.remove_prefix(length + 1);
+  }
+}
+
+void RecordedAnswersReader::finish() {
+  if (!open_.empty()) {
+    std::string_view text = open_;
+    if (text.back() == '\r') {
+      text.remove_suffix(1);
+    }
+    line(text);
+    open_.clear();
+  }
+}
+
+}  // namespace output

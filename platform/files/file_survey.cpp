@@ -1,0 +1,172 @@
+#include "platform/files/file_survey.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/files/file_failure.h"
+#include "platform/files/io_thread.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kScanBlock = std::size_t{1} << 20U;
+
+// The regular file at `path` opened for reading, and its length now; -1
+// with `error` set when there is none to read.
+int openToRead(const std::string& path, std::uint64_t& length, int& error) {
+  // Not held up by a FIFO named as the file: only a regular one is read.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    ::close(descriptor);
+    return -1;
+  }
+  length = static_cast<std::uint64_t>(status.st_size);
+  return descriptor;
+}
+
+// Reads `length` bytes of the open file from its start and closes it,
+// stopping early when `stop` is set.
+bool readUnless(int descriptor, std::uint64_t length,
+                const std::function<void(std::string_view)>& take, const std::atomic<bool>* stop,
+                int& error) {
+  // Sequential reading: the host reads ahead further.
+  ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+  std::vector<char> block(kScanBlock);
+  std::uint64_t left = length;
+  bool whole = true;
+  while (left > 0) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+      whole = false;
+      break;
+    }
+    const std::size_t wanted = left < kScanBlock ? static_cast<std::size_t>(left) : kScanBlock;
+    const ssize_t got = ::read(descriptor, block.data(), wanted);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      error = errno;
+      whole = false;
+      break;
+    }
+    if (got == 0) {
+      break;  // cut short meanwhile
+    }
+    take(std::string_view(block.data(), static_cast<std::size_t>(got)));
+    left -= static_cast<std::uint64_t>(got);
+  }
+  ::close(descriptor);
+  return whole;
+}
+
+}  // namespace
+
+bool readFile(const std::string& path, const std::function<void(std::string_view)>& take,
+              int& error) {
+  std::uint64_t length = 0;
+  const int descriptor = openToRead(path, length, error);
+  return descriptor >= 0 && readUnless(descriptor, length, take, nullptr, error);
+}
+
+FileScan::FileScan(const std::string& path, std::function<void(std::string_view)> take)
+    : take_(std::move(take)) {
+  // Opened and measured here, before the caller goes on to append to it:
+  // the thread reads only what the file held now.
+  int error = 0;
+  std::uint64_t length = 0;
+  const int descriptor = openToRead(path, length, error);
+  if (descriptor < 0) {
+    return;
+  }
+  try {
+    thread_ = startSignalFreeThread([this, descriptor, length] {
+      int failure = 0;
+      whole_ = readUnless(descriptor, length, take_, &stop_, failure);
+    });
+  } catch (const std::exception&) {
+    // No thread to be had: the scan gives nothing, and the run goes on.
+    ::close(descriptor);
+  }
+}
+
+FileScan::~FileScan() {
+  stop_ = true;
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+}
+
+bool FileScan::finish() {
+  if (!thread_.joinable()) {
+    return false;
+  }
+  thread_.join();
+  return whole_;
+}
+
+std::optional<FolderSpace> spaceOf(const std::string& folder) {
+  struct statvfs space {};
+  struct stat status {};
+  if (::statvfs(folder.c_str(), &space) != 0 || ::stat(folder.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  const std::uint64_t blocks = ::geteuid() == 0 ? space.f_bfree : space.f_bavail;
+  return FolderSpace{static_cast<std::uint64_t>(status.st_dev),
+                     blocks * static_cast<std::uint64_t>(space.f_frsize)};
+}
+
+bool wouldAppend(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) {
+    if (errno != ENOENT) {
+      return false;
+    }
+    const std::string folder(folderOf(path));
+    struct stat status {};
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
+  }
+  struct stat status {};
+  bool fine = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  // A lock taken here would be dropped again at the close; one another run
+  // holds refuses it.
+  if (fine && ::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
+    fine = errno != EWOULDBLOCK;
+  }
+  ::close(descriptor);
+  return fine;
+}
+
+std::string_view folderOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) {
+    return ".";
+  }
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string hostWordsOf(int error) {
+  return hostWords(error);
+}
+
+std::optional<std::uint64_t> lengthOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+}  // namespace platform
