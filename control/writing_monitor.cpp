@@ -48,8 +48,22 @@ std::string clockTime(std::uint64_t seconds) {
 
 }  // namespace
 
+double runFraction(const WritingProgress& plan, const output::BodyCounts& written,
+                   std::uint64_t bytesRead, std::uint64_t bytesTotal) {
+  const std::uint64_t planned = plan.planets + plan.asteroids;
+  const std::uint64_t done =
+      std::min(written.planets, plan.planets) + std::min(written.asteroids, plan.asteroids);
+  const double records =
+      planned == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(planned);
+  const double bytes = bytesTotal == 0 ? 0.0
+                                       : static_cast<double>(std::min(bytesRead, bytesTotal)) /
+                                             static_cast<double>(bytesTotal);
+  return (records + bytes) / 2;
+}
+
 std::string progressLine(const WritingProgress& plan, const output::BodyCounts& written,
-                         std::uint64_t bytesRead, std::uint64_t bytesTotal, nanoseconds elapsed) {
+                         std::uint64_t bytesRead, std::uint64_t bytesTotal, double fraction,
+                         nanoseconds elapsed) {
   std::uint64_t done = bytesRead;
   std::uint64_t total = bytesTotal;
   std::string what = "bytes";
@@ -68,14 +82,12 @@ std::string progressLine(const WritingProgress& plan, const output::BodyCounts& 
   std::string line = "Writing ";
   line.append(plan.catalogFileName).append(": ").append(grouped(done)).append(" of ");
   line.append(grouped(total)).append(" ").append(what);
-  if (total > 0) {
-    line.append(", ").append(std::to_string(done * 100 / total)).append("%");
-  }
-  // The time left at the rate of the part under way so far.
-  if (done > 0 && total > done) {
-    const auto seconds =
-        static_cast<std::uint64_t>(std::chrono::duration<double>(elapsed).count() *
-                                   static_cast<double>(total - done) / static_cast<double>(done));
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  line.append(", ").append(std::to_string(static_cast<int>(fraction * 100))).append("%");
+  // The time left at the whole run's rate so far.
+  if (fraction > 0 && fraction < 1) {
+    const auto seconds = static_cast<std::uint64_t>(std::chrono::duration<double>(elapsed).count() *
+                                                    (1 - fraction) / fraction);
     line.append(", ").append(clockTime(seconds)).append(" left");
   }
   if (line.size() > kWidestLine) {
@@ -90,7 +102,6 @@ WritingMonitor::WritingMonitor(platform::Console& console, platform::Clock& cloc
       clock_(clock),
       plan_(std::move(plan)),
       start_(clock.monotonic()),
-      partStart_(start_),
       lastLook_(start_),
       lastKeyLook_(start_) {
   if (console_.inputIsConsole() && console_.breakDescriptor() >= 0) {
@@ -134,19 +145,11 @@ void WritingMonitor::breakIfTyped() {
   throw BreakRequest();
 }
 
-int WritingMonitor::part() const {
-  if (bytesTotal_ > 0) {
-    return 2;
-  }
-  return written_.asteroids > 0 ? 1 : 0;
-}
-
 void WritingMonitor::look() {
   const nanoseconds now = clock_.monotonic();
-  if (const int current = part(); current != lastPart_) {
-    lastPart_ = current;
-    partStart_ = now;
-  }
+  // Each part adds to the fraction, so it only grows; it is held where it
+  // got to all the same, whatever the parts report.
+  fraction_ = std::max(fraction_, runFraction(plan_, written_, bytesRead_, bytesTotal_));
   if (now - lastKeyLook_ >= kKeyInterval && console_.inputIsConsole()) {
     lastKeyLook_ = now;
     breakIfTyped();
@@ -156,7 +159,8 @@ void WritingMonitor::look() {
   }
   lastLook_ = now;
   if (now - start_ >= kQuietStart) {
-    console_.showStatus(progressLine(plan_, written_, bytesRead_, bytesTotal_, now - partStart_));
+    console_.showStatus(
+        progressLine(plan_, written_, bytesRead_, bytesTotal_, fraction_, now - start_));
     shown_ = true;
   }
 }

@@ -1,8 +1,11 @@
 // Watches a run while it writes its system. On a terminal it answers
 // Ctrl+C with the break ending, and once writing has taken about a second
 // it shows a progress line on the cursor's row: what is being written, how
-// far along it is and an estimate of the time left, e.g.
-//   Writing sol.ssc: 1,234,567 of 3,000,000 asteroids, 41%, 0:07 left
+// far along the whole run is and an estimate of the time left, e.g.
+//   Writing sol.ssc: 1,234,567 of 3,000,000 asteroids, 20%, 0:28 left
+// The percentage is one fraction of the whole run, the records and the
+// rewrite's bytes together, whichever part is under way, and never goes
+// back.
 // The line is outside the screen model and goes when the monitor does, so
 // the screen ends as that of a short run. The clock is read only every so
 // many calls, the keys are looked at fifty times a second at most and the
@@ -29,11 +32,19 @@ struct WritingProgress {
   std::uint64_t asteroids = 0;  // the asteroids it will write
 };
 
-// The progress line for what has been done, `elapsed` into the part under
-// way (the planets, the asteroids or the rewrite). `bytesRead` and
-// `bytesTotal` are the rewrite's, 0 before it starts.
+// How much of the whole run is done, from 0 to 1: the records written
+// (planets and asteroids, each planet with its moons) are one half, the
+// bytes of the work file the rewrite has read the other. `bytesRead` and
+// `bytesTotal` are the rewrite's, 0 before it starts. It grows with each
+// record and each byte, whatever order the parts run in.
+double runFraction(const WritingProgress& plan, const output::BodyCounts& written,
+                   std::uint64_t bytesRead, std::uint64_t bytesTotal);
+
+// The progress line for what has been done: the part under way in its own
+// units, then `fraction` of the whole run as a percentage and the time left
+// at the rate of the `elapsed` time so far.
 std::string progressLine(const WritingProgress& plan, const output::BodyCounts& written,
-                         std::uint64_t bytesRead, std::uint64_t bytesTotal,
+                         std::uint64_t bytesRead, std::uint64_t bytesTotal, double fraction,
                          std::chrono::nanoseconds elapsed);
 
 class WritingMonitor final : public output::WritingWatch {
@@ -62,9 +73,6 @@ class WritingMonitor final : public output::WritingWatch {
   void look();
   // Throws BreakRequest, the line taken away, when Ctrl+C was typed.
   void breakIfTyped();
-  // The part of the writing under way: the planets, the asteroids, the
-  // rewrite. Its start is what the estimate runs from.
-  [[nodiscard]] int part() const;
 
   platform::Console& console_;
   platform::Clock& clock_;
@@ -74,10 +82,9 @@ class WritingMonitor final : public output::WritingWatch {
   std::uint64_t bytesTotal_ = 0;
   unsigned calls_ = 0;
   std::chrono::nanoseconds start_;
-  std::chrono::nanoseconds partStart_;
   std::chrono::nanoseconds lastLook_;
   std::chrono::nanoseconds lastKeyLook_;
-  int lastPart_ = 0;
+  double fraction_ = 0;  // the most of the run shown so far
   bool shown_ = false;
   std::optional<platform::WaitWatch> keysWatch_;  // at a terminal only
 };

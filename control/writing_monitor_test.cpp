@@ -18,36 +18,61 @@ TEST(WritingMonitor, ProgressLineSaysWhatHowFarAndTimeLeft) {
     output::BodyCounts written;
     std::uint64_t bytesRead;
     std::uint64_t bytesTotal;
+    double fraction;
     seconds elapsed;
     const char* line;
   };
   const Case cases[] = {
-      {{0, 0, 0}, 0, 0, seconds(1), "Writing sol.ssc: 0 of 10,000 planets, 0%"},
+      {{0, 0, 0}, 0, 0, 0, seconds(1), "Writing sol.ssc: 0 of 10,000 planets, 0%"},
       {{2500, 9000, 0},
        0,
        0,
+       0.25,
        seconds(3),
        "Writing sol.ssc: 2,500 of 10,000 planets, 25%, 0:09 left"},
       {{10000, 90000, 1234567},
        0,
        0,
-       seconds(5),
-       "Writing sol.ssc: 1,234,567 of 3,000,000 asteroids, 41%, 0:07 left"},
+       0.2,
+       seconds(7),
+       "Writing sol.ssc: 1,234,567 of 3,000,000 asteroids, 20%, 0:28 left"},
       {{10000, 0, 3000000},
        600,
        2400,
+       0.625,
+       seconds(5),
+       "Writing sol.ssc: 600 of 2,400 bytes, 62%, 0:03 left"},
+      {{0, 0, 1},
+       1,
+       3600,
+       1.0 / 3601,
        seconds(1),
-       "Writing sol.ssc: 600 of 2,400 bytes, 25%, 0:03 left"},
-      {{0, 0, 1}, 1, 3600, seconds(1), "Writing sol.ssc: 1 of 3,600 bytes, 0%, 59:59 left"},
-      {{0, 0, 1}, 1, 7200, seconds(1), "Writing sol.ssc: 1 of 7,200 bytes, 0%, 1:59:59 left"},
-      {{0, 0, 3000000}, 2400, 2400, seconds(9), "Writing sol.ssc: 2,400 of 2,400 bytes, 100%"},
+       "Writing sol.ssc: 1 of 3,600 bytes, 0%, 1:00:00 left"},
+      {{0, 0, 3000000}, 2400, 2400, 1, seconds(9), "Writing sol.ssc: 2,400 of 2,400 bytes, 100%"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(progressLine(plan, c.written, c.bytesRead, c.bytesTotal, c.elapsed), c.line);
+    EXPECT_EQ(progressLine(plan, c.written, c.bytesRead, c.bytesTotal, c.fraction, c.elapsed),
+              c.line);
   }
   // A long name is cut, so the line never wraps.
   const WritingProgress longName{std::string(100, 'n') + ".ssc", 1, 0};
-  EXPECT_EQ(progressLine(longName, {}, 0, 0, seconds(1)).size(), 79U);
+  EXPECT_EQ(progressLine(longName, {}, 0, 0, 0, seconds(1)).size(), 79U);
+}
+
+// The records are one half of the run and the rewrite's bytes the other,
+// so the fraction grows with either, in whichever order they come.
+TEST(WritingMonitor, RunFractionCountsBothPartsOfTheRun) {
+  const WritingProgress plan{"sol.ssc", 10, 30};
+  EXPECT_DOUBLE_EQ(runFraction(plan, {0, 0, 0}, 0, 0), 0);
+  EXPECT_DOUBLE_EQ(runFraction(plan, {10, 25, 0}, 0, 0), 0.125);
+  EXPECT_DOUBLE_EQ(runFraction(plan, {10, 0, 30}, 0, 0), 0.5);
+  EXPECT_DOUBLE_EQ(runFraction(plan, {10, 0, 30}, 300, 1200), 0.625);
+  EXPECT_DOUBLE_EQ(runFraction(plan, {10, 0, 30}, 1200, 1200), 1);
+  // The rewrite under way while records still come, as a run that reads
+  // back beside its writing would have it.
+  EXPECT_DOUBLE_EQ(runFraction(plan, {5, 0, 15}, 600, 1200), 0.5);
+  // No record to write: the records' half is done from the start.
+  EXPECT_DOUBLE_EQ(runFraction({"sol.ssc", 0, 0}, {}, 0, 0), 0.5);
 }
 
 struct Watched {
@@ -92,23 +117,52 @@ TEST(WritingMonitor, CtrlCOnATerminalIsTheBreakAfterTheLineIsGone) {
   EXPECT_EQ(w.fake.display.status, "");
 }
 
-// The time left is at the rate of the part under way: once the asteroids
-// start, the time the planets took counts for nothing.
-TEST(WritingMonitor, TheTimeLeftStartsAgainWithTheSecondPart) {
+// The percentage the line shows, across the records and the rewrite.
+int percentOf(const std::string& line) {
+  const std::size_t percent = line.find('%');
+  std::size_t digits = percent;
+  while (digits > 0 && line[digits - 1] >= '0' && line[digits - 1] <= '9') {
+    --digits;
+  }
+  return std::stoi(line.substr(digits, percent - digits));
+}
+
+// The line of a long run goes on from the records into the rewrite without
+// starting again, and the time left is the whole run's.
+TEST(WritingMonitor, PercentageNeverGoesBackAcrossTheParts) {
   Watched w;
-  WritingMonitor monitor(w.fake.console, w.clock, {"a.ssc", 100, 1000});
-  // The planets: ten seconds for all of them.
-  w.written = {50, 0, 0};
-  w.records(monitor, seconds(5));
-  w.written = {100, 0, 0};
-  w.records(monitor, seconds(5));
-  EXPECT_EQ(w.fake.display.status, "Writing a.ssc: 100 of 100 planets, 100%");
-  // The asteroids: the first 100 of 1,000 in two seconds, so eighteen left.
-  w.written = {100, 0, 1};
-  w.records(monitor, milliseconds(100));
-  w.written = {100, 0, 100};
-  w.records(monitor, seconds(2));
-  EXPECT_EQ(w.fake.display.status, "Writing a.ssc: 100 of 1,000 asteroids, 10%, 0:18 left");
+  WritingMonitor monitor(w.fake.console, w.clock, {"a.ssc", 100, 3000});
+  for (std::uint64_t planets = 10; planets <= 100; planets += 10) {
+    w.written = {planets, 0, 0};
+    w.records(monitor, milliseconds(200));
+  }
+  for (std::uint64_t asteroids = 300; asteroids <= 3000; asteroids += 300) {
+    w.written = {100, 0, asteroids};
+    w.records(monitor, milliseconds(200));
+  }
+  for (std::uint64_t read = 51200; read <= 512000; read += 51200) {
+    w.clock.advance(milliseconds(200));
+    for (int i = 0; i < 64; ++i) {
+      monitor.blockRead(read, 512000);
+    }
+  }
+  const std::vector<std::string>& lines = w.fake.display.statuses;
+  ASSERT_GE(lines.size(), 20U);
+  int before = 0;
+  for (const std::string& line : lines) {
+    EXPECT_GE(percentOf(line), before) << line;
+    before = percentOf(line);
+  }
+  EXPECT_NE(lines.front().find("planets"), std::string::npos);
+  EXPECT_NE(lines.back().find("bytes, 100%"), std::string::npos) << lines.back();
+  // Halfway, at the end of the records, the time left is the time so far.
+  bool halfway = false;
+  for (const std::string& line : lines) {
+    if (line.find("3,000 of 3,000 asteroids, 50%, 0:04 left") != std::string::npos) {
+      halfway = true;
+    }
+  }
+  EXPECT_TRUE(halfway);
 }
 
 // Redirected keys are answers, never looked at for Ctrl+C.
