@@ -1,20 +1,27 @@
 #include "control/run_sequence.h"
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "base/error_code.h"
+#include "control/answer_warnings.h"
 #include "control/break_request.h"
 #include "control/error_report.h"
 #include "control/exit_status.h"
 #include "control/menu.h"
+#include "control/plain_line.h"
 #include "control/prompt_sequence.h"
 #include "control/writing_monitor.h"
 #include "generation/asteroid_generator.h"
 #include "generation/count_loop.h"
 #include "generation/planet_generator.h"
+#include "generation/smallest_output.h"
+#include "output/catalog_definitions.h"
 #include "output/catalog_rewrite.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_survey.h"
 #include "platform/signals/signals.h"
 
 namespace control {
@@ -22,7 +29,8 @@ namespace control {
 namespace {
 
 base::RunTimeError outOfMemory(base::SourcePlace where = base::SourcePlace::current()) {
-  return {base::ErrorCode::OutOfMemory, base::placeOf(where)};
+  return {base::ErrorCode::OutOfMemory, base::placeOf(where),
+          "the host gave the run no more memory: " + platform::hostWordsOf(ENOMEM)};
 }
 
 // What the progress line counts towards.
@@ -37,10 +45,66 @@ WritingProgress planOf(const generation::SystemSettings& settings, RunMode mode)
   return plan;
 }
 
+bool writesPlanets(RunMode mode) {
+  return mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::PlanetsMoons;
+}
+bool writesAsteroids(RunMode mode) {
+  return mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::AsteroidsOnly;
+}
+
+std::string gigabytes(std::uint64_t bytes) {
+  const std::uint64_t tenths = (bytes + 50'000'000) / 100'000'000;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GB (" +
+         std::to_string(bytes) + " bytes)";
+}
+
+// Ends the run at once with "Disk full" when the least the answers can write
+// cannot fit: the work file in its folder, and with it the catalog's growth
+// in the catalog's, the two together where they share a file system. The
+// catalog counts only when its opening would not fail first (a refused name
+// or folder, a file in use), so no other message loses its turn.
+void refuseWhatCannotFit(const RunState& run, RunMode mode, const std::string& workFolder,
+                         const std::optional<std::string>& catalogPath) {
+  const generation::SmallestOutput least = generation::smallestOutput(
+      run.settings, writesPlanets(mode), writesAsteroids(mode), run.seedWord, run.answers);
+  const std::optional<platform::FolderSpace> workSpace = platform::spaceOf(workFolder);
+  if (!workSpace) {
+    return;
+  }
+  const auto refuse = [](std::uint64_t needed, const std::string& what, const std::string& folder,
+                         std::uint64_t free) {
+    base::raise(base::ErrorCode::DiskFull, "the answers need at least " + gigabytes(needed) +
+                                               " for " + what + " in " + folder + ", and " +
+                                               gigabytes(free) + " is free there");
+  };
+  if (least.workFile > workSpace->freeBytes) {
+    refuse(least.workFile, "the work file", workFolder, workSpace->freeBytes);
+  }
+  if (!catalogPath || !platform::wouldAppend(*catalogPath)) {
+    return;
+  }
+  const std::string catalogFolder(platform::folderOf(*catalogPath));
+  const std::optional<platform::FolderSpace> catalogSpace = platform::spaceOf(catalogFolder);
+  if (!catalogSpace) {
+    return;
+  }
+  if (catalogSpace->device == workSpace->device) {
+    if (least.workFile + least.catalogGrowth > workSpace->freeBytes) {
+      refuse(least.workFile + least.catalogGrowth,
+             "the work file and the catalog's growth together (the work file goes only once "
+             "the catalog is complete)",
+             workFolder, workSpace->freeBytes);
+    }
+  } else if (least.catalogGrowth > catalogSpace->freeBytes) {
+    refuse(least.catalogGrowth, "the catalog's growth", catalogFolder, catalogSpace->freeBytes);
+  }
+}
+
 // The work file and the catalog, watched for Ctrl+C and shown as a
 // progress line while they are written; the line is gone when this returns
 // or throws.
-platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode) {
+platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode,
+                               const std::optional<std::string>& catalogPath) {
   WritingMonitor monitor(world.console, world.clock, planOf(run.settings, mode));
   run.writer.setWatch(&monitor);
   run.channels.watchWaits(monitor.keysWatch());
@@ -52,12 +116,14 @@ platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode) {
     }
   } unwatch{run};
 
-  run.writer.openWorkFile(run.seedWord);
-  if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::PlanetsMoons) {
+  run.writer.openWorkFile(run.seedWord, run.answers);
+  refuseWhatCannotFit(run, mode, world.folder.empty() ? platform::currentDirectory() : world.folder,
+                      catalogPath);
+  if (writesPlanets(mode)) {
     generation::generatePlanets(run.settings, run.random, run.writer);
   }
   // In the first mode the asteroids continue the planets' random sequence.
-  if (mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::AsteroidsOnly) {
+  if (writesAsteroids(mode)) {
     generation::generateAsteroids(run.settings, run.random, run.writer);
   }
   run.writer.writeTrailer();
@@ -79,14 +145,34 @@ void runMainSequence(RunWorld& world, RunState& run) {
   }
   const auto mode = static_cast<RunMode>(choice);
   console.clearScreen();
-  readSettings(console, mode, run.settings);
+  run.answers.menuDigit = choice;
+  readSettings(console, mode, run.settings, &run.answers.lines);
   // The last answer is in: the cursor stands where it went after the Enter
   // while the system is written, not behind the answer.
   console.refresh();
 
-  const platform::Appended catalog = writeSystem(world, run, mode);
+  run.warnings = answerWarnings(mode, run.settings);
+  // The catalog's names are looked at beside the writing, up to the length
+  // the catalog has now: what the run appends is not read.
+  const std::optional<std::string> catalogPath = platform::acceptedHostPathOf(
+      run.settings.catalogName + ".ssc",
+      world.folder.empty() ? platform::currentDirectory() : world.folder);
+  const std::vector<output::NameRun> names = namesDefined(mode, run.settings);
+  output::DefinitionScan definitions(names);
+  std::optional<platform::FileScan> scan;
+  if (catalogPath && !names.empty() && platform::lengthOf(*catalogPath).value_or(0) > 0) {
+    scan.emplace(*catalogPath, [&definitions](std::string_view bytes) { definitions.feed(bytes); });
+  }
+
+  const platform::Appended catalog = writeSystem(world, run, mode, catalogPath);
   // The catalog is complete: from here on a failure takes nothing back.
   run.channels.keepFiles();
+  if (scan && scan->finish()) {
+    definitions.finish();
+    for (std::string& line : clashWarnings(catalog.path, names, definitions.found())) {
+      run.warnings.push_back(std::move(line));
+    }
+  }
   run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
   output::deleteWorkFile(world.interpreter);
   // A signal that came after the last wait still ends the run as that
@@ -106,13 +192,18 @@ RunEnding runProgram(RunWorld& world) {
     }
   };
   int status = kExitSuccess;
+  std::vector<std::string> notes;
   try {
     run.emplace(world.folder);
     runMainSequence(world, *run);
     run->channels.closeAll();
     world.console.refresh();
+    if (run->written) {
+      notes = run->warnings;
+    }
   } catch (const base::RunTimeError& error) {
     status = reportRunTimeError(world.console, error, takeBackFiles);
+    notes.push_back(plainLine(error));
   } catch (const BreakRequest&) {
     status = reportBreak(world.console, takeBackFiles);
   } catch (const platform::SignalEnding& ending) {
@@ -123,13 +214,15 @@ RunEnding runProgram(RunWorld& world) {
     // one way every error is. What unwinding freed is enough for the
     // report; should even that fail, the files are still taken back.
     try {
-      status = reportRunTimeError(world.console, outOfMemory(), takeBackFiles);
+      const base::RunTimeError error = outOfMemory();
+      status = reportRunTimeError(world.console, error, takeBackFiles);
+      notes.push_back(plainLine(error));
     } catch (const std::bad_alloc&) {
       takeBackFiles();
       status = kExitError;
     }
   }
-  return {status, run ? std::move(run->written) : std::nullopt};
+  return {status, run ? std::move(run->written) : std::nullopt, std::move(notes)};
 }
 
 }  // namespace control

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "control/run_report.h"
 #include "generation/random_source.h"
 #include "generation/seed_source.h"
 #include "generation/system_settings.h"
+#include "output/recorded_answers.h"
 #include "output/work_file_writer.h"
 #include "platform/files/channels.h"
 #include "platform/process/clock.h"
@@ -38,6 +40,8 @@ struct RunState {
   explicit RunState(const std::string& folder) : channels(folder) {}
 
   generation::SystemSettings settings;
+  // The menu digit and the accepted answer lines, for the header.
+  output::RecordedAnswers answers;
   generation::RandomSource random;
   std::uint16_t seedWord = 0;
   platform::Channels channels;
@@ -45,6 +49,9 @@ struct RunState {
   // Set once the catalog is complete; from then on a failure takes nothing
   // back.
   std::optional<WrittenCatalog> written;
+  // What the reader will not load as the answers meant, for a run that
+  // writes its catalog.
+  std::vector<std::string> warnings;
 };
 
 // The steps of a run; returns at the normal end and after option 4. Every
@@ -57,6 +64,9 @@ struct RunEnding {
   int status;
   // What was written, when the run got as far as a complete catalog.
   std::optional<WrittenCatalog> written;
+  // Lines for standard error once the terminal is given back: the plain
+  // words after an error report, the warnings after a run that wrote.
+  std::vector<std::string> notes;
 };
 
 // The whole program behind main: runs the sequence and turns every way it

@@ -1,0 +1,174 @@
+#include "output/catalog_definitions.h"
+
+#include <cstring>
+
+#include "output/catalog_rewrite.h"
+
+namespace output {
+namespace {
+
+// The end of the quoted string that starts after the quote at `text[0]`:
+// the index of its closing quote, passing over the catalog's escapes
+// ("\"" and "\\"); npos when the line ends first.
+std::size_t closingQuote(std::string_view text) {
+  for (std::size_t at = 1; at < text.size(); ++at) {
+    if (text[at] == '\\') {
+      ++at;
+    } else if (text[at] == '"') {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The counter a name of the run ends in: prefix, a blank, then the digits
+// of a whole number from 1 on (the form a counter's STR form takes below
+// ten million); 0 when the name is not of that form.
+std::uint64_t counterOf(std::string_view name, std::string_view prefix) {
+  if (name.size() < prefix.size() + 2 || !name.starts_with(prefix) || name[prefix.size()] != ' ') {
+    return 0;
+  }
+  const std::string_view digits = name.substr(prefix.size() + 1);
+  if (digits.size() > 8 || digits.front() == '0') {
+    return 0;
+  }
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') {
+      return 0;
+    }
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string catalogFormOf(std::string_view name, GlyphOf glyph) {
+  std::string escaped;
+  writeEscapedName(name, glyph, [&escaped](std::string_view piece) { escaped.append(piece); });
+  // Inside a write line, which never ends in "*": the conversion of a line
+  // that does not end in "*" is the conversion of each of its parts.
+  std::string form;
+  convertLine(escaped, form);
+  return form;
+}
+
+DefinitionScan::DefinitionScan(std::vector<NameRun> runs)
+    : runs_(std::move(runs)), found_(runs_.size()), seen_(runs_.size()) {}
+
+void DefinitionScan::hit(std::size_t run, std::uint64_t counter) {
+  std::vector<bool>& seen = seen_[run];
+  if (seen.empty()) {
+    seen.resize(runs_[run].count + 1);
+  }
+  if (seen[counter]) {
+    return;
+  }
+  seen[counter] = true;
+  Found& found = found_[run];
+  if (found.names == 0 || counter < found.lowest) {
+    found.lowest = counter;
+  }
+  if (counter > found.highest) {
+    found.highest = counter;
+  }
+  ++found.names;
+}
+
+void DefinitionScan::line(std::string_view text) {
+  if (text.empty() || text.front() != '"') {
+    return;
+  }
+  const std::size_t nameEnd = closingQuote(text);
+  if (nameEnd == std::string_view::npos || nameEnd + 2 >= text.size() || text[nameEnd + 1] != ' ' ||
+      text[nameEnd + 2] != '"') {
+    return;
+  }
+  const std::string_view afterName = text.substr(nameEnd + 2);
+  const std::size_t parentEnd = closingQuote(afterName);
+  if (parentEnd == std::string_view::npos) {
+    return;
+  }
+  const std::string_view name = text.substr(1, nameEnd - 1);
+  const std::string_view parent = afterName.substr(1, parentEnd - 1);
+  for (std::size_t run = 0; run < runs_.size(); ++run) {
+    if (parent != runs_[run].parent) {
+      continue;
+    }
+    const std::uint64_t counter = counterOf(name, runs_[run].prefix);
+    if (counter >= 1 && counter <= runs_[run].count) {
+      hit(run, counter);
+    }
+  }
+}
+
+void DefinitionScan::feed(std::string_view bytes) {
+  if (bytes.empty()) {
+    return;
+  }
+  // The line the last block left open, ended by this one's first LF.
+  if (!atLineStart_) {
+    const void* end = std::memchr(bytes.data(), '\n', bytes.size());
+    if (end == nullptr) {
+      // Only a line that may be a definition is worth keeping.
+      if (!open_.empty() && open_.size() < 4096) {
+        open_.append(bytes.substr(0, 4096));
+      }
+      return;
+    }
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data());
+    if (!open_.empty()) {
+      open_.append(bytes.substr(0, length));
+      line(open_);
+      open_.clear();
+    }
+    bytes.remove_prefix(length + 1);
+    atLineStart_ = true;
+    if (bytes.empty()) {
+      return;
+    }
+  }
+  // Definitions are the lines that begin with a quote: looked for as LF and
+  // quote together, so the bytes between are passed over in one search.
+  if (!bytes.empty() && bytes.front() == '"') {
+    const void* end = std::memchr(bytes.data(), '\n', bytes.size());
+    if (end == nullptr) {
+      open_.assign(bytes.substr(0, 4096));
+      atLineStart_ = false;
+      return;
+    }
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data());
+    line(bytes.substr(0, length));
+    bytes.remove_prefix(length);
+  }
+  for (;;) {
+    const void* found = ::memmem(bytes.data(), bytes.size(), "\n\"", 2);
+    if (found == nullptr) {
+      break;
+    }
+    const auto start = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + 1;
+    const void* end = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
+    if (end == nullptr) {
+      // A definition the next block ends.
+      open_.assign(bytes.substr(start, 4096));
+      atLineStart_ = false;
+      return;
+    }
+    const auto length =
+        static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()) - start;
+    line(bytes.substr(start, length));
+    bytes.remove_prefix(start + length);
+  }
+  // Whether the next block begins a line.
+  atLineStart_ = bytes.empty() || bytes.back() == '\n';
+}
+
+void DefinitionScan::finish() {
+  if (!open_.empty()) {
+    line(open_);
+    open_.clear();
+  }
+}
+
+}  // namespace output

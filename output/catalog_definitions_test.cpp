@@ -1,0 +1,68 @@
+#include "output/catalog_definitions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/screen/cp437.h"
+
+namespace output {
+namespace {
+
+constexpr GlyphOf testGlyph = platform::cp437CodePoint;
+
+DefinitionScan scanned(const std::string& catalog, std::size_t piece, std::vector<NameRun> runs) {
+  DefinitionScan scan(std::move(runs));
+  for (std::size_t at = 0; at < catalog.size(); at += piece) {
+    scan.feed(std::string_view(catalog).substr(at, piece));
+  }
+  scan.finish();
+  return scan;
+}
+
+TEST(CatalogDefinitions, FindsTheRunsNamesAroundTheSameParent) {
+  const std::string catalog =
+      "\"Rock 3\" \"Vega\"\r\n"
+      "{\r\n"
+      "Texture\"asteroid.png\"\r\n"
+      "}\r\n"
+      "\"Rock 1\" \"Vega\"\r\n"
+      "\"Rock 1\" \"Vega\"\r\n"    // counted once
+      "\"Rock 7\" \"Vega\"\r\n"    // beyond the run's count
+      "\"Rock 2\" \"Sol\"\r\n"     // another parent
+      "\"Rock 02\" \"Vega\"\r\n"   // no counter writes that
+      "\"Rocky 2\" \"Vega\"\r\n"   // another prefix
+      " \"Rock 2\" \"Vega\"\r\n"   // not at the start of a line
+      "# \"Rock 2\" \"Vega\"\r\n"  // a comment
+      "\"Terra 2\" \"Vega\"";      // no line end: the file's end ends it
+  const std::vector<NameRun> runs = {{"Vega", "Rock", 5, BodyKind::Asteroid},
+                                     {"Vega", "Terra", 2, BodyKind::Planet}};
+  // The blocks may end anywhere, also inside a definition.
+  for (const std::size_t piece :
+       {catalog.size(), std::size_t{1}, std::size_t{3}, std::size_t{16}}) {
+    const DefinitionScan scan = scanned(catalog, piece, runs);
+    ASSERT_EQ(scan.found().size(), 2U);
+    EXPECT_EQ(scan.found()[0].names, 2U) << piece;
+    EXPECT_EQ(scan.found()[0].lowest, 1U);
+    EXPECT_EQ(scan.found()[0].highest, 3U);
+    EXPECT_EQ(scan.found()[1].names, 1U) << piece;
+    EXPECT_EQ(scan.found()[1].lowest, 2U);
+  }
+}
+
+// Names as the catalog holds them: escaped, commas as blanks, a zero before
+// a full stop after a blank.
+TEST(CatalogDefinitions, NamesAreComparedInTheirCatalogForm) {
+  EXPECT_EQ(catalogFormOf("Rock,1", testGlyph), "Rock 1");
+  EXPECT_EQ(catalogFormOf("St .Ives", testGlyph), "St 0.Ives");
+  EXPECT_EQ(catalogFormOf("A*\"B\\", testGlyph), "A\\u002a\\\"B\\\\");
+  const std::string catalog = "\"A\\u002a\\\"B\\\\ 4\" \"St 0.Ives\"\r\n";
+  const DefinitionScan scan = scanned(catalog, catalog.size(),
+                                      {{catalogFormOf("St .Ives", testGlyph),
+                                        catalogFormOf("A*\"B\\", testGlyph), 9, BodyKind::Planet}});
+  EXPECT_EQ(scan.found()[0].names, 1U);
+  EXPECT_EQ(scan.found()[0].lowest, 4U);
+}
+
+}  // namespace
+}  // namespace output
