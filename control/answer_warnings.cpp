@@ -51,6 +51,10 @@ void eccentricity(std::vector<std::string>& lines, const SystemSettings& s, Numb
                     " may get an eccentricity of 1 or more, an orbit that is no ellipse, and "
                     "the reader computes no position for those; answer less than 1, such as "
                     "0.9");
+  } else if (s.*field < 0) {
+    lines.push_back(std::string(kWarning) + answerTo(field, s) + ": " + std::string(bodies) +
+                    " get an eccentricity below 0, which the reader does not take; answer 0 "
+                    "(circles) to less than 1");
   }
 }
 
@@ -63,9 +67,16 @@ void positive(std::vector<std::string>& lines, const SystemSettings& s, NumberFi
 }
 
 void name(std::vector<std::string>& lines, const SystemSettings& s, TextField field,
-          std::string_view empty) {
+          std::string_view empty, bool prefix) {
   const std::string& text = s.*field;
   const std::string question = quoted(promptOf(field));
+  if (prefix && text.find(':') != std::string::npos) {
+    lines.push_back(std::string(kWarning) + "the answer " + quoted(text) + " to " + question +
+                    " holds \":\": the reader takes what comes before it for the name and the "
+                    "rest for another name of the same body, so every body of the prefix gets "
+                    "one name and all but the first are duplicates; answer a prefix without "
+                    "\":\"");
+  }
   if (text.empty()) {
     lines.push_back(std::string(kWarning) + "the answer to " + question +
                     " is empty: " + std::string(empty));
@@ -82,10 +93,13 @@ std::vector<std::string> answerWarnings(RunMode mode, const SystemSettings& s) {
   std::vector<std::string> lines;
   name(lines, s, &SystemSettings::starName,
        "every body names the star as its parent, and the reader finds no parent of that "
-       "name, so it drops them all; answer the star's name");
+       "name, so it drops them all; answer the star's name",
+       false);
   if (asksPlanets(mode)) {
     name(lines, s, &SystemSettings::planetPrefix,
-         "the planets are named by their numbers alone; answer a prefix such as Terra");
+         "the planets are named by a blank and their numbers alone; answer a prefix such as "
+         "Terra",
+         true);
     positive(lines, s, &SystemSettings::planetMinSize,
              "some planets may get a radius of 0 or less, which the reader does not show",
              "a size above 0 km");
@@ -99,7 +113,9 @@ std::vector<std::string> answerWarnings(RunMode mode, const SystemSettings& s) {
   }
   if (asksAsteroids(mode)) {
     name(lines, s, &SystemSettings::asteroidPrefix,
-         "the asteroids are named by their numbers alone; answer a prefix such as Rock");
+         "the asteroids are named by a blank and their numbers alone; answer a prefix such as "
+         "Rock",
+         true);
     positive(lines, s, &SystemSettings::asteroidMinSize,
              "some asteroids may get a radius of 0 or less, which the reader does not show",
              "a size above 0 km");

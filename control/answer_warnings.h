@@ -14,9 +14,10 @@
 
 namespace control {
 
-// What the answers alone say: eccentricities at or above 1, sizes,
-// distances or a system size at or below 0, an empty star name or prefix,
-// "/" in a name, no body at all, and names the run defines twice.
+// What the answers alone say: eccentricities at or above 1 (or below 0),
+// sizes, distances or a system size at or below 0, an empty star name or
+// prefix, "/" in a name (":" in a prefix), no body at all, and names the run
+// defines twice.
 std::vector<std::string> answerWarnings(RunMode mode, const generation::SystemSettings& settings);
 
 // The names the run defines around the star, for the scan of the catalog

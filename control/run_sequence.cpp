@@ -52,9 +52,22 @@ bool writesAsteroids(RunMode mode) {
   return mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::AsteroidsOnly;
 }
 
-std::string gigabytes(std::uint64_t bytes) {
-  const std::uint64_t tenths = (bytes + 50'000'000) / 100'000'000;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GB (" +
+// "3.3 GB (3291234567 bytes)", "64.0 kB (65536 bytes)", "12 bytes".
+std::string sizeText(std::uint64_t bytes) {
+  const char* unit = "GB";
+  std::uint64_t scale = 1'000'000'000;
+  if (bytes < 1'000) {
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  }
+  if (bytes < 1'000'000) {
+    unit = "kB";
+    scale = 1'000;
+  } else if (bytes < 1'000'000'000) {
+    unit = "MB";
+    scale = 1'000'000;
+  }
+  const std::uint64_t tenths = (bytes * 10 + scale / 2) / scale;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + unit + " (" +
          std::to_string(bytes) + " bytes)";
 }
 
@@ -73,9 +86,9 @@ void refuseWhatCannotFit(const RunState& run, RunMode mode, const std::string& w
   }
   const auto refuse = [](std::uint64_t needed, const std::string& what, const std::string& folder,
                          std::uint64_t free) {
-    base::raise(base::ErrorCode::DiskFull, "the answers need at least " + gigabytes(needed) +
+    base::raise(base::ErrorCode::DiskFull, "the answers need at least " + sizeText(needed) +
                                                " for " + what + " in " + folder + ", and " +
-                                               gigabytes(free) + " is free there");
+                                               sizeText(free) + " is free there");
   };
   if (least.workFile > workSpace->freeBytes) {
     refuse(least.workFile, "the work file", workFolder, workSpace->freeBytes);

@@ -22,8 +22,8 @@ std::string hostWords(int error) {
 
 namespace {
 
-// The first folder on the way to `path` that does not exist, if one is
-// missing; empty otherwise.
+// What is missing on the way to `path`: the first folder that does not
+// exist, or a file where a folder should be; empty when nothing is.
 std::string missingFolderOf(std::string_view path) {
   std::string reached;
   std::size_t at = 1;
@@ -36,10 +36,10 @@ std::string missingFolderOf(std::string_view path) {
     reached.assign(folder.substr(0, end));
     struct stat status {};
     if (::stat(reached.c_str(), &status) != 0) {
-      return reached;
+      return "the folder " + reached + " does not exist";
     }
     if (!S_ISDIR(status.st_mode)) {
-      return reached + " (a file, not a folder)";
+      return reached + " is a file, not a folder";
     }
     at = end + 1;
   }
@@ -54,7 +54,7 @@ std::string fileFailure(std::string_view doing, std::string_view path, int error
   if (error == ENOENT || error == ENOTDIR) {
     const std::string missing = missingFolderOf(path);
     if (!missing.empty()) {
-      return line.append("the folder ").append(missing).append(" does not exist");
+      return line.append(missing);
     }
   }
   return line.append(hostWords(error));
