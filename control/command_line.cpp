@@ -9,22 +9,31 @@ namespace control {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: vornhelm [--seed N] [--report] | --answers-of FILE.ssc [--system K] | --help |\n"
-    "       --version\n";
+    "usage: vornhelm [--seed N] [--report] | --answers-of FILE.ssc [--system K]\n"
+    "       | --help | --version\n";
 
 // The help text stands on both sides of the work file's name.
 constexpr std::string_view kHelpBeforeWorkFile =
     "Invents a random planetary system around one star and appends it as a\n"
-    "solar-system catalog to NAME.ssc in the current folder.\n"
+    "solar-system catalog to NAME.ssc, in the current folder or in the folder\n"
+    "NAME begins with (addons/home writes addons/home.ssc).\n"
     "\n"
     "Pick what to generate from the menu (1 planets, moons and asteroids;\n"
     "2 asteroids only; 3 planets and moons only; 4 exit), then answer the\n"
     "prompts. Answers can be fed from a file: its first byte is the menu\n"
     "digit, directly followed by the first answer, one answer per line.\n"
     "\n"
-    "The system comes from a seed, 0 to 65535: by default the time of day\n"
-    "gives it, and the catalog's credit line names it, so the same answers\n"
-    "with --seed N give the same catalog again.\n"
+    "The system comes from a seed, 0 to 65535 (by default the time of day\n"
+    "gives it), and the answers. The catalog records both for each system:\n"
+    "  vornhelm --answers-of home.ssc | vornhelm --seed N\n"
+    "makes the last system of home.ssc again, N being its credit line's seed.\n"
+    "Answers the catalog reader will not load as meant, and what an error\n"
+    "report means, are told on standard error, one line each.\n"
+    "\n"
+    "Celestia loads catalogs from its extras folder. A catalog names the\n"
+    "textures 1.jpg to 28.jpg, moon.jpg and asteroid.png and the model\n"
+    "roughsphere.cms, which Vornhelm does not make; Celestia falls back to\n"
+    "plain bodies where they are missing.\n"
     "\n"
     "Files: ";
 constexpr std::string_view kHelpAfterWorkFile =
@@ -36,11 +45,14 @@ constexpr std::string_view kHelpAfterWorkFile =
     "terminal, 2 bad arguments, 130 Ctrl+C at a prompt or while writing,\n"
     "128+N ended by signal N (129 SIGHUP, 143 SIGTERM).\n"
     "\n"
-    "  --seed N   make the system of seed N (0 to 65535), not the clock's\n"
-    "  --report   after the catalog is written, say on standard error what\n"
-    "             was written: the file, its bodies, its bytes and the seed\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "  --seed N          make the system of seed N (0 to 65535), not the clock's\n"
+    "  --report          after the catalog is written, say on standard error\n"
+    "                    what was written: the file, its bodies, its bytes, the seed\n"
+    "  --answers-of FILE print the answers FILE.ssc recorded for its last system,\n"
+    "                    as an answers file, and exit (1: it has none to give)\n"
+    "  --system K        with --answers-of: its K-th system from the top\n"
+    "  --help            show this text and exit\n"
+    "  --version         show the version and exit\n";
 
 constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kReportOption = "--report";

@@ -42,6 +42,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_NE(help.out.find("mysys.txt"), std::string::npos);
   EXPECT_NE(help.out.find("--seed N"), std::string::npos);
   EXPECT_NE(help.out.find("--report"), std::string::npos);
+  EXPECT_NE(help.out.find("--answers-of FILE"), std::string::npos);
+  EXPECT_NE(help.out.find("extras folder"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
 
   const Outcome version = run({"--version"});
@@ -110,6 +112,44 @@ TEST(CommandLine, SeedsThatAreNotADecimalWholeNumberUpTo65535AreRefused) {
     EXPECT_TRUE(outcome.out.empty()) << shown;
     const std::string_view option = arguments[0].substr(0, arguments[0].find('='));
     EXPECT_NE(outcome.err.find(option), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
+  }
+}
+
+TEST(CommandLine, AnswersOfACatalogAndOneOfItsSystems) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::optional<std::string> file;
+    std::optional<std::uint64_t> system;
+  };
+  const Case cases[] = {
+      {{"--answers-of", "home.ssc"}, "home.ssc", std::nullopt},
+      {{"--answers-of=a b/home.ssc"}, "a b/home.ssc", std::nullopt},
+      {{"--answers-of", "home.ssc", "--system", "3"}, "home.ssc", 3},
+      {{"--system=12", "--answers-of", "--seed"}, "--seed", 12},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run(c.arguments);
+    EXPECT_FALSE(outcome.status.has_value()) << outcome.err;
+    EXPECT_EQ(outcome.line.answersOf, c.file);
+    EXPECT_EQ(outcome.line.system, c.system);
+  }
+  const std::vector<std::vector<std::string_view>> refused = {
+      {"--answers-of"},
+      {"--answers-of", "a.ssc", "--answers-of", "b.ssc"},
+      {"--answers-of", "a.ssc", "--system", "0"},
+      {"--answers-of", "a.ssc", "--system", "-1"},
+      {"--answers-of", "a.ssc", "--system", "two"},
+      {"--answers-of", "a.ssc", "--system"},
+      {"--answers-of", "a.ssc", "--system", "1", "--system", "2"},
+      {"--system", "1"},
+      {"--answers-of", "a.ssc", "--seed", "1"},
+      {"--answers-of", "a.ssc", "--report"},
+  };
+  for (const auto& arguments : refused) {
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, kExitUsage) << outcome.err;
+    EXPECT_TRUE(outcome.out.empty());
     EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
   }
 }
