@@ -1,5 +1,6 @@
 #include "output/catalog_definitions.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "output/catalog_rewrite.h"
@@ -129,36 +130,32 @@ void DefinitionScan::feed(std::string_view bytes) {
       return;
     }
   }
-  // Definitions are the lines that begin with a quote: looked for as LF and
-  // quote together, so the bytes between are passed over in one search.
-  if (!bytes.empty() && bytes.front() == '"') {
-    const void* end = std::memchr(bytes.data(), '\n', bytes.size());
-    if (end == nullptr) {
-      open_.assign(bytes.substr(0, 4096));
-      atLineStart_ = false;
-      return;
-    }
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data());
-    line(bytes.substr(0, length));
-    bytes.remove_prefix(length);
-  }
+  // Definitions are the lines that begin with a quote. Quotes are few (a
+  // record has some ten), so the library's fast search for one byte finds
+  // them, and the byte before says whether a line begins there.
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  const char* at = begin;
   for (;;) {
-    const void* found = ::memmem(bytes.data(), bytes.size(), "\n\"", 2);
-    if (found == nullptr) {
+    const void* quote = std::memchr(at, '"', static_cast<std::size_t>(end - at));
+    if (quote == nullptr) {
       break;
     }
-    const auto start = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + 1;
-    const void* end = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
-    if (end == nullptr) {
+    const char* const start = static_cast<const char*>(quote);
+    if (start == begin ? !atLineStart_ : start[-1] != '\n') {
+      at = start + 1;
+      continue;
+    }
+    const void* lineEnd = std::memchr(start, '\n', static_cast<std::size_t>(end - start));
+    if (lineEnd == nullptr) {
       // A definition the next block ends.
-      open_.assign(bytes.substr(start, 4096));
+      open_.assign(start, std::min<std::size_t>(static_cast<std::size_t>(end - start), 4096));
       atLineStart_ = false;
       return;
     }
-    const auto length =
-        static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()) - start;
-    line(bytes.substr(start, length));
-    bytes.remove_prefix(start + length);
+    line(std::string_view(start,
+                          static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start)));
+    at = static_cast<const char*>(lineEnd);
   }
   // Whether the next block begins a line.
   atLineStart_ = bytes.empty() || bytes.back() == '\n';

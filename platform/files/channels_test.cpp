@@ -48,6 +48,40 @@ TEST(Channels, OpenInputFailures) {
   EXPECT_FALSE(channels.isOpen(Channel::Work));
 }
 
+// What the failures the end-to-end runs cannot reach say, in plain words:
+// the work file gone or a folder at its reopening, the catalog reached
+// through a link to the work file being read, a file this process holds
+// through another channel set.
+TEST(Channels, FailuresSayWhatFailedInPlainWords) {
+  const TemporaryFolder folder;
+  std::filesystem::create_directory(folder.file("adir"));
+  folder.put("mysys.txt", "work\r\n");
+  std::filesystem::create_symlink(folder.file("mysys.txt"), folder.file("sym.ssc"));
+  const std::string at = folder.path();
+  Channels channels(at);
+  const auto detailOf = [](auto step) {
+    const std::optional<base::RunTimeError> error = base::raisedBy(step);
+    return error ? error->detail() : std::string("nothing raised");
+  };
+  EXPECT_EQ(detailOf([&] { channels.openInput(1, "gone.txt"); }),
+            "cannot open for reading " + at + "/gone.txt: No such file or directory");
+  EXPECT_EQ(detailOf([&] { channels.openInput(1, "adir"); }),
+            "cannot read " + at + "/adir: Is a directory");
+  channels.openInput(1, "mysys.txt");
+  EXPECT_EQ(detailOf([&] { channels.openAppend(2, "sym.ssc"); }),
+            "cannot append to " + at + "/sym.ssc: it is the file this run is reading (" + at +
+                "/mysys.txt); name another catalog");
+  Channels other(at);
+  other.openAppend(2, "home.ssc");
+  Channels third(at);
+  EXPECT_EQ(detailOf([&] { third.openAppend(2, "home.ssc"); }),
+            "cannot append to " + at +
+                "/home.ssc: another run is using it; wait for that run to end, or name another "
+                "file");
+  other.rollBack();
+  channels.rollBack();
+}
+
 std::string appendTo(const TemporaryFolder& folder, const std::string& name,
                      const std::string& text) {
   Channels channels(folder.path());
