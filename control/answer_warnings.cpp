@@ -194,13 +194,17 @@ std::vector<std::string> clashWarnings(const std::string& catalogPath,
                             ? first
                             : std::to_string(met.names) + " names from " + first + " to " +
                                   quoted(run.prefix + " " + std::to_string(met.highest));
-    lines.push_back(std::string(kWarning) + catalogPath + " already defines " + names + " around " +
-                    quoted(run.parent) +
-                    ", which this run defines again: the reader loads the first of each "
-                    "and reports the rest as duplicates; answer another " +
-                    quoted(promptOf(planets ? &SystemSettings::planetPrefix
-                                            : &SystemSettings::asteroidPrefix)) +
-                    " or " + quoted(promptOf(&SystemSettings::catalogName)));
+    std::string line(kWarning);
+    line.append(catalogPath).append(" already defines ").append(names).append(" around ");
+    line.append(quoted(run.parent))
+        .append(
+            ", which this run defines again: the reader loads the first of each and "
+            "reports the rest as duplicates; answer another ")
+        .append(quoted(
+            promptOf(planets ? &SystemSettings::planetPrefix : &SystemSettings::asteroidPrefix)))
+        .append(" or ")
+        .append(quoted(promptOf(&SystemSettings::catalogName)));
+    lines.push_back(std::move(line));
   }
   return lines;
 }

@@ -14,26 +14,28 @@ namespace {
 // Lines a person can type, awkward ones first: blanks before and after,
 // quotes, commas and asterisks, a blank before a full stop, UTF-8, bytes that
 // are not UTF-8, control bytes and the escape's own "%".
-const std::vector<std::string> kAwkwardLines = {
-    "",
-    "home",
-    "  Sol",
-    "Sol  ",
-    "\"  Sol, the sun  \"",
-    "Alpha, Beta*",
-    "St .Ives",
-    ".5",
-    " .",
-    "caf\xC3\xA9 \xE2\x98\x85",
-    "\x82\xFF broken \xC3",
-    std::string("\x01\x1A\x1B\x7F tab\tless", 14),
-    "100% & 50%2A",
-    "*",
-    "a ,b .c*",
-};
+std::vector<std::string> awkwardLines() {
+  return {
+      "",
+      "home",
+      "  Sol",
+      "Sol  ",
+      "\"  Sol, the sun  \"",
+      "Alpha, Beta*",
+      "St .Ives",
+      ".5",
+      " .",
+      "caf\xC3\xA9 \xE2\x98\x85",
+      "\x82\xFF broken \xC3",
+      std::string("\x01\x1A\x1B\x7F tab\tless"),
+      "100% & 50%2A",
+      "*",
+      "a ,b .c*",
+  };
+}
 
 TEST(RecordedAnswers, EveryLineComesBackAsTyped) {
-  for (const std::string& line : kAwkwardLines) {
+  for (const std::string& line : awkwardLines()) {
     EXPECT_EQ(decodeAnswer(encodeAnswer(line)), line) << line;
   }
   // Every single byte a line can hold, and every pair of them.
@@ -49,7 +51,7 @@ TEST(RecordedAnswers, EveryLineComesBackAsTyped) {
 // catalog reader or an editor would take differently: no control byte, no
 // blank at the end, nothing that is not UTF-8.
 TEST(RecordedAnswers, CommentLinesPassTheRewriteUnchanged) {
-  const RecordedAnswers answers{1, kAwkwardLines};
+  const RecordedAnswers answers{1, awkwardLines()};
   for (const std::string& line : answerCommentLines(answers, 65535)) {
     std::string converted;
     convertLine(line, converted);

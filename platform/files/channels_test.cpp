@@ -57,7 +57,7 @@ TEST(Channels, FailuresSayWhatFailedInPlainWords) {
   std::filesystem::create_directory(folder.file("adir"));
   folder.put("mysys.txt", "work\r\n");
   std::filesystem::create_symlink(folder.file("mysys.txt"), folder.file("sym.ssc"));
-  const std::string at = folder.path();
+  const std::string& at = folder.path();
   Channels channels(at);
   const auto detailOf = [](auto step) {
     const std::optional<base::RunTimeError> error = base::raisedBy(step);
