@@ -149,8 +149,8 @@ std::vector<std::string> answerWarnings(RunMode mode, const SystemSettings& s) {
   }
 
   if (planets > 0 && asteroids > 0) {
-    const std::string planet = output::catalogFormOf(s.planetPrefix, platform::cp437CodePoint);
-    if (planet == output::catalogFormOf(s.asteroidPrefix, platform::cp437CodePoint)) {
+    const std::string planet = output::catalogNameOf(s.planetPrefix, platform::cp437CodePoint);
+    if (planet == output::catalogNameOf(s.asteroidPrefix, platform::cp437CodePoint)) {
       const std::uint64_t both = std::min(planets, asteroids);
       lines.push_back(std::string(kWarning) + "the planets and the asteroids are both named " +
                       quoted(planet + " 1") +
@@ -166,13 +166,13 @@ std::vector<std::string> answerWarnings(RunMode mode, const SystemSettings& s) {
 
 std::vector<output::NameRun> namesDefined(RunMode mode, const SystemSettings& s) {
   std::vector<output::NameRun> runs;
-  const std::string star = output::catalogFormOf(s.starName, platform::cp437CodePoint);
+  const std::string star = output::catalogNameOf(s.starName, platform::cp437CodePoint);
   if (asksPlanets(mode) && generation::passesOf(s.planetCount) > 0) {
-    runs.push_back({star, output::catalogFormOf(s.planetPrefix, platform::cp437CodePoint),
+    runs.push_back({star, output::catalogNameOf(s.planetPrefix, platform::cp437CodePoint),
                     generation::passesOf(s.planetCount), output::BodyKind::Planet});
   }
   if (asksAsteroids(mode) && generation::passesOf(s.asteroidCount) > 0) {
-    runs.push_back({star, output::catalogFormOf(s.asteroidPrefix, platform::cp437CodePoint),
+    runs.push_back({star, output::catalogNameOf(s.asteroidPrefix, platform::cp437CodePoint),
                     generation::passesOf(s.asteroidCount), output::BodyKind::Asteroid});
   }
   return runs;

@@ -5,7 +5,7 @@
 #include "generation/asteroid_generator.h"
 #include "generation/memory_sink_test_support.h"
 #include "generation/planet_generator.h"
-#include "output/catalog_rewrite.h"
+#include "output/catalog_rewrite_reference_test_support.h"
 #include "output/work_file_writer.h"
 
 namespace generation {
@@ -45,8 +45,7 @@ TEST(SmallestOutput, NeverExceedsWhatARunWrites) {
       std::string catalog;
       for (const std::string& line : sink.lines) {
         work += line + "\r\n";
-        output::convertLine(line, catalog);
-        catalog += "\r\n";
+        catalog += output::catalogFormOf(line) + "\r\n";
       }
       const SmallestOutput banners = smallestOutput(s, false, false, seed, answers);
       const SmallestOutput least = smallestOutput(s, true, true, seed, answers);

@@ -45,13 +45,19 @@ std::uint64_t counterOf(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-std::string catalogFormOf(std::string_view name, GlyphOf glyph) {
+std::string catalogNameOf(std::string_view name, GlyphOf glyph) {
   std::string escaped;
   writeEscapedName(name, glyph, [&escaped](std::string_view piece) { escaped.append(piece); });
-  // Inside a write line, which never ends in "*": the conversion of a line
-  // that does not end in "*" is the conversion of each of its parts.
-  std::string form;
-  convertLine(escaped, form);
+  if (escaped.empty()) {
+    return escaped;
+  }
+  // Inside a write line, which never ends in "*", the conversion of the
+  // line is that of each of its parts; an escaped name holds no line end
+  // and does not end in "*" either, so it converts as a line of its own.
+  CatalogScan scan;
+  std::string form(scan.feed(escaped));
+  form += scan.finish();
+  form.resize(form.size() - 2);  // its CR LF
   return form;
 }
 

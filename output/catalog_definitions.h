@@ -19,7 +19,7 @@ namespace output {
 
 // A name or parent as the catalog holds it: escaped as the work file writes
 // it, then converted as the rewrite converts a write line's names.
-std::string catalogFormOf(std::string_view name, GlyphOf glyph);
+std::string catalogNameOf(std::string_view name, GlyphOf glyph);
 
 // Names the run defines around one parent: prefix, a blank, and 1 to count.
 struct NameRun {

@@ -53,13 +53,13 @@ TEST(CatalogDefinitions, FindsTheRunsNamesAroundTheSameParent) {
 // Names as the catalog holds them: escaped, commas as blanks, a zero before
 // a full stop after a blank.
 TEST(CatalogDefinitions, NamesAreComparedInTheirCatalogForm) {
-  EXPECT_EQ(catalogFormOf("Rock,1", testGlyph), "Rock 1");
-  EXPECT_EQ(catalogFormOf("St .Ives", testGlyph), "St 0.Ives");
-  EXPECT_EQ(catalogFormOf("A*\"B\\", testGlyph), "A\\u002a\\\"B\\\\");
+  EXPECT_EQ(catalogNameOf("Rock,1", testGlyph), "Rock 1");
+  EXPECT_EQ(catalogNameOf("St .Ives", testGlyph), "St 0.Ives");
+  EXPECT_EQ(catalogNameOf("A*\"B\\", testGlyph), "A\\u002a\\\"B\\\\");
   const std::string catalog = "\"A\\u002a\\\"B\\\\ 4\" \"St 0.Ives\"\r\n";
   const DefinitionScan scan = scanned(catalog, catalog.size(),
-                                      {{catalogFormOf("St .Ives", testGlyph),
-                                        catalogFormOf("A*\"B\\", testGlyph), 9, BodyKind::Planet}});
+                                      {{catalogNameOf("St .Ives", testGlyph),
+                                        catalogNameOf("A*\"B\\", testGlyph), 9, BodyKind::Planet}});
   EXPECT_EQ(scan.found()[0].names, 1U);
   EXPECT_EQ(scan.found()[0].lowest, 4U);
 }

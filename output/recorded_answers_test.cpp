@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "output/catalog_rewrite.h"
+#include "output/catalog_rewrite_reference_test_support.h"
 #include "output/work_file_writer.h"
 
 namespace output {
@@ -53,9 +53,7 @@ TEST(RecordedAnswers, EveryLineComesBackAsTyped) {
 TEST(RecordedAnswers, CommentLinesPassTheRewriteUnchanged) {
   const RecordedAnswers answers{1, awkwardLines()};
   for (const std::string& line : answerCommentLines(answers, 65535)) {
-    std::string converted;
-    convertLine(line, converted);
-    EXPECT_EQ(converted, line);
+    EXPECT_EQ(catalogFormOf(line), line);
     EXPECT_EQ(line.front(), '#');
     EXPECT_NE(line.back(), ' ') << line;
     for (std::size_t at = 0; at < line.size(); ++at) {

@@ -159,9 +159,9 @@ bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, b
   // catalog) would read its own output for ever.
   for (const Slot& other : slots_) {
     if (other.mode != Mode::Closed && other.identity == identity) {
-      fail(ErrorCode::PathFileAccessError,
-           "cannot append to " + path + ": it is the file this run is reading (" + other.path +
-               "); name another catalog");
+      fail(ErrorCode::PathFileAccessError, "cannot append to " + path +
+                                               ": it is the file this run is reading (" +
+                                               other.path + "); name another catalog");
     }
   }
 

@@ -63,18 +63,18 @@ TEST(Channels, FailuresSayWhatFailedInPlainWords) {
     const std::optional<base::RunTimeError> error = base::raisedBy(step);
     return error ? error->detail() : std::string("nothing raised");
   };
-  EXPECT_EQ(detailOf([&] { channels.openInput(1, "gone.txt"); }),
+  EXPECT_EQ(detailOf([&] { channels.openInput(Channel::Work, "gone.txt"); }),
             "cannot open for reading " + at + "/gone.txt: No such file or directory");
-  EXPECT_EQ(detailOf([&] { channels.openInput(1, "adir"); }),
+  EXPECT_EQ(detailOf([&] { channels.openInput(Channel::Work, "adir"); }),
             "cannot read " + at + "/adir: Is a directory");
-  channels.openInput(1, "mysys.txt");
-  EXPECT_EQ(detailOf([&] { channels.openAppend(2, "sym.ssc"); }),
+  channels.openInput(Channel::Work, "mysys.txt");
+  EXPECT_EQ(detailOf([&] { channels.openAppend(Channel::Catalog, "sym.ssc"); }),
             "cannot append to " + at + "/sym.ssc: it is the file this run is reading (" + at +
                 "/mysys.txt); name another catalog");
   Channels other(at);
-  other.openAppend(2, "home.ssc");
+  other.openAppend(Channel::Catalog, "home.ssc");
   Channels third(at);
-  EXPECT_EQ(detailOf([&] { third.openAppend(2, "home.ssc"); }),
+  EXPECT_EQ(detailOf([&] { third.openAppend(Channel::Catalog, "home.ssc"); }),
             "cannot append to " + at +
                 "/home.ssc: another run is using it; wait for that run to end, or name another "
                 "file");
