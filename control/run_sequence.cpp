@@ -33,6 +33,16 @@ base::RunTimeError outOfMemory(base::SourcePlace where = base::SourcePlace::curr
           "the host gave the run no more memory: " + platform::hostWordsOf(ENOMEM)};
 }
 
+// The plain line after the report, if memory is left to make it: the
+// report has been given, and the run ends with its status either way.
+void addPlainLine(std::vector<std::string>& notes, const base::RunTimeError& error) noexcept {
+  try {
+    notes.push_back(plainLine(error));
+  } catch (const std::bad_alloc&) {
+    notes.clear();
+  }
+}
+
 // What the progress line counts towards.
 WritingProgress planOf(const generation::SystemSettings& settings, RunMode mode) {
   WritingProgress plan{settings.catalogName + ".ssc"};
@@ -216,7 +226,7 @@ RunEnding runProgram(RunWorld& world) {
     }
   } catch (const base::RunTimeError& error) {
     status = reportRunTimeError(world.console, error, takeBackFiles);
-    notes.push_back(plainLine(error));
+    addPlainLine(notes, error);
   } catch (const BreakRequest&) {
     status = reportBreak(world.console, takeBackFiles);
   } catch (const platform::SignalEnding& ending) {
@@ -229,7 +239,7 @@ RunEnding runProgram(RunWorld& world) {
     try {
       const base::RunTimeError error = outOfMemory();
       status = reportRunTimeError(world.console, error, takeBackFiles);
-      notes.push_back(plainLine(error));
+      addPlainLine(notes, error);
     } catch (const std::bad_alloc&) {
       takeBackFiles();
       status = kExitError;

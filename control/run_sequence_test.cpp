@@ -187,6 +187,10 @@ TEST(RunSequence, MemoryRunningOutAnywhereIsOutOfMemoryAndTakesTheFilesBack) {
     EXPECT_EQ(ending.status, kExitError) << nth;
     EXPECT_NE(run.standardOutput.text.find("Out of memory in module VORNHELM"), std::string::npos)
         << nth << ": " << run.standardOutput.text;
+    // Its plain line, when memory was left to make one.
+    for (const std::string& note : ending.notes) {
+      EXPECT_EQ(note.rfind("vornhelm: Out of memory: ", 0), 0U) << nth << ": " << note;
+    }
     if (run.folder.exists("vega.ssc")) {
       ++withCatalog;
       EXPECT_EQ(run.folder.read("vega.ssc"), catalog) << nth;

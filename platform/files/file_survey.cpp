@@ -93,7 +93,13 @@ FileScan::FileScan(const std::string& path, std::function<void(std::string_view)
   try {
     thread_ = startSignalFreeThread([this, descriptor, length] {
       int failure = 0;
-      whole_ = readUnless(descriptor, length, take_, &stop_, failure);
+      try {
+        whole_ = readUnless(descriptor, length, take_, &stop_, failure);
+      } catch (const std::bad_alloc&) {
+        // Memory ran out on the scan's thread: it gives nothing.
+        ::close(descriptor);
+        whole_ = false;
+      }
     });
   } catch (const std::exception&) {
     // No thread to be had: the scan gives nothing, and the run goes on.
