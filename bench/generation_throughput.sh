@@ -1,29 +1,42 @@
 #!/usr/bin/env bash
-# Whole runs of the optimised binary against the serial floor of the file
-# writes they cannot avoid: wall time and its ratio to the floor, CPU time
-# and peak memory.
+# Whole runs of the optimised binary against the floors of the file writes
+# they cannot avoid: wall time and its ratio to each floor, which way the
+# run rewrote its catalog, CPU time and peak memory.
 #
 #   bench/generation_throughput.sh [--dir DIR] [--repetitions N]
-#                                  [--counts N[,N...]] [--terminal] [BINARY]
+#                                  [--counts N[,N...]] [--cpus LIST]
+#                                  [--terminal] [BINARY...]
 #
 # BINARY defaults to build/vornhelm (cmake --workflow --preset default).
 # Measured: mode 2 with 1,000,000 and 10,000,000 asteroids (--counts), then
 # mode 3 with 10,000 planets of 10 moons, each N times (default 3). A run
 # goes in a fresh folder under DIR (default $TMPDIR, else /tmp) with its
-# answers from a file, and its floor follows in the same folder: dd writing
-# as many bytes as the catalog holds in 512-byte blocks (the work file's
-# writes), then dd copying that file in 512-byte blocks (reading the work
-# file back and writing the catalog), the one right after the other as a
-# run's two phases are. Runs and floors alternate, so that the machine's
-# noise falls on both alike, and each run is set against the floor right
-# after it: the report gives the median and the minimum of those ratios.
-# The folder's file system is synced before the run and before the floor,
-# so that neither pays for the writeback of the one before.
+# answers from a file, and its floors follow in the same folder once its
+# files are gone:
+#   serial floor: dd writing as many bytes as the catalog holds in 512-byte
+#     blocks (the work file's writes), then dd copying that file in 512-byte
+#     blocks (reading the work file back and writing the catalog), the one
+#     after the other, as a run that rewrites after generating does;
+#   side-by-side floor: two dd writing that many bytes in 512-byte blocks,
+#     each to a file of its own, at the same time, as a run that rewrites
+#     its catalog while it generates does at best.
+# Runs and floors alternate, so that the machine's noise falls on both alike,
+# and each run is set against the floors right after it: the report gives
+# the median and the minimum of those ratios. With several binaries, each
+# repetition runs them all in turn, each followed by its floors, and each
+# binary has a report of its own: that is how two builds are compared on a
+# shared machine. The folder's file system is synced before every run and
+# floor, so that none pays for the writeback of the one before.
 #
-# With --terminal each run's output goes to a pseudo-terminal (script(1),
-# TERM=xterm) as at a user's terminal: it draws its screens and, once
-# writing takes a second, the progress line; its answers still come from
-# the file. Set against a run without, this is what the progress line costs.
+# The path column says how the run rewrote its catalog: "alongside" when a
+# thread converted the work file while it was written (seen as a thread
+# named catalog-convert, looked for twenty times a second), else "serial".
+#
+# With --cpus the runs and the floors are kept to those CPUs (taskset(1)'s
+# list, e.g. 0,1): a run sees only them as usable. With --terminal each
+# run's output goes to a pseudo-terminal (script(1), TERM=xterm) as at a
+# user's terminal: it draws its screens and, once writing takes a second,
+# the progress line; its answers still come from the file.
 #
 # CPU time is the run's user plus system time and peak memory its largest
 # resident set, both from GNU time (/usr/bin/time, Debian package `time`).
@@ -32,41 +45,55 @@
 # without the room is skipped with a message, and the script then ends with
 # status 3.
 #
-# Targets, for the asteroid runs on a disk: the median ratio at most 0.90
-# and peak memory at most 8 MiB. CPU time is for comparing builds: at most
-# 1.2 times that of a single-threaded build.
+# Targets, for the asteroid runs on a disk with three CPUs or more: the
+# median ratio to the serial floor at most 0.60, to the side-by-side floor
+# at most 1.15 (a goal), and peak memory at most 16 MiB. CPU time is for
+# comparing builds: at most 1.3 times that of a build that rewrites
+# serially. Kept to two CPUs, a run rewrites serially and is to be no
+# slower than such a build.
 set -euo pipefail
 
 base_dir=${TMPDIR:-/tmp}
 repetitions=3
 counts=1000000,10000000
 terminal=false
-binary=
+cpus=
+binaries=()
 while (($#)); do
   case $1 in
     --dir) base_dir=$2; shift ;;
     --repetitions) repetitions=$2; shift ;;
     --counts) counts=$2; shift ;;
+    --cpus) cpus=$2; shift ;;
     --terminal) terminal=true ;;
-    -h | --help) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,53p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
-    *) binary=$1 ;;
+    *) binaries+=("$1") ;;
   esac
   shift
 done
 root=$(cd "$(dirname "$0")/.." && pwd)
-binary=${binary:-$root/build/vornhelm}
-[ -x "$binary" ] || { echo "no binary at $binary: run cmake --workflow --preset default" >&2; exit 2; }
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+((${#binaries[@]})) || binaries=("$root/build/vornhelm")
+for i in "${!binaries[@]}"; do
+  binary=${binaries[i]}
+  [ -x "$binary" ] || { echo "no binary at $binary: run cmake --workflow --preset default" >&2; exit 2; }
+  binaries[i]=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+done
 [ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time, package time) is needed for CPU time and memory" >&2; exit 2; }
 [ -d "$base_dir" ] || { echo "no folder $base_dir" >&2; exit 2; }
 [[ $repetitions =~ ^[1-9][0-9]*$ ]] || { echo "--repetitions wants a whole number above 0" >&2; exit 2; }
 [[ $counts =~ ^[1-9][0-9]*(,[1-9][0-9]*)*$ ]] || { echo "--counts wants numbers such as 1000000,10000000" >&2; exit 2; }
+kept=()
+if [ -n "$cpus" ]; then
+  command -v taskset >/dev/null || { echo "--cpus needs taskset (package util-linux)" >&2; exit 2; }
+  taskset -c "$cpus" true 2>/dev/null || { echo "--cpus $cpus is no CPU list taskset takes here" >&2; exit 2; }
+  kept=(taskset -c "$cpus")
+fi
 
 # Bytes per record of the work file or the catalog, a little above what the
 # records take, so that the space check errs on the safe side. Two such
 # files exist at once: the work file and the catalog during a run, the
-# catalog and a floor file during the floor.
+# catalog and a floor file during the floors.
 asteroid_bytes=600
 moon_bytes=520
 
@@ -100,112 +127,183 @@ step() {
   return "$status"
 }
 
-run_binary() {
-  local timed=(/usr/bin/time -f '%U %S %M' -o time.txt "$binary")
-  if $terminal; then
-    (cd "$current_dir" && env -u COMSPEC TERM=xterm setsid -w \
-      script -qec "$(printf '%q ' "${timed[@]}") <answers" /dev/null >out 2>&1)
-  else
-    (cd "$current_dir" && env -u COMSPEC setsid -w "${timed[@]}" <answers >out 2>&1)
-  fi
+# watch_path: while the run started in the current folder lives, looks
+# twenty times a second for its converting thread, and writes "alongside"
+# to the folder's file path once it is seen, "serial" when the run ends
+# without. The run's GNU time writes its own process id to the file pid;
+# the run is its one child.
+watch_path() {
+  local dir=$current_dir tpid='' pid='' comm name
+  while [ -z "$pid" ]; do
+    [ -n "$tpid" ] || tpid=$(cat "$dir/pid" 2>/dev/null || true)
+    if [ -n "$tpid" ]; then
+      [ -d "/proc/$tpid" ] || break
+      read -r pid _ <"/proc/$tpid/task/$tpid/children" 2>/dev/null || true
+    fi
+    [ -n "$pid" ] || sleep 0.01
+  done
+  while [ -n "$pid" ] && [ -d "/proc/$pid" ]; do
+    for comm in /proc/"$pid"/task/*/comm; do
+      read -r name <"$comm" 2>/dev/null || continue
+      if [ "$name" = catalog-convert ]; then
+        echo alongside >"$dir/path"
+        return 0
+      fi
+    done
+    sleep 0.05
+  done
+  echo serial >"$dir/path"
 }
 
-# The floor of a run that writes BYTES: dd writing that many bytes in 512-byte
-# blocks (the work file), then dd copying that file in 512-byte blocks
-# (reading it back and writing the catalog), one after the other, as the
-# run's own steps follow each other: the copy pays for the writeback of the
-# write as the run's rewrite pays for that of its work file.
-floor() {
-  dd if=/dev/zero of="$current_dir/floor-write" bs=512 count="$1" iflag=count_bytes status=none &&
-    dd if="$current_dir/floor-write" of="$current_dir/floor-copy" bs=512 status=none
+run_binary() {
+  local binary=$1
+  # sh writes its process id, which exec hands on to GNU time.
+  local timed=("${kept[@]}" sh -c 'echo $$ >pid; exec "$@"' sh /usr/bin/time -f '%U %S %M' -o time.txt "$binary")
+  watch_path &
+  local watcher=$! status=0
+  if $terminal; then
+    (cd "$current_dir" && env -u COMSPEC TERM=xterm setsid -w \
+      script -qec "$(printf '%q ' "${timed[@]}") <answers" /dev/null >out 2>&1) || status=$?
+  else
+    (cd "$current_dir" && env -u COMSPEC setsid -w "${timed[@]}" <answers >out 2>&1) || status=$?
+  fi
+  wait "$watcher" || true
+  return "$status"
+}
+
+# The serial floor of a run that writes BYTES: dd writing that many bytes in
+# 512-byte blocks (the work file), then dd copying that file in 512-byte
+# blocks (reading it back and writing the catalog), one after the other: the
+# copy pays for the writeback of the write as a serial rewrite pays for that
+# of its work file.
+serial_floor() {
+  "${kept[@]}" dd if=/dev/zero of="$current_dir/floor-write" bs=512 count="$1" iflag=count_bytes status=none &&
+    "${kept[@]}" dd if="$current_dir/floor-write" of="$current_dir/floor-copy" bs=512 status=none
+}
+
+# The side-by-side floor: two dd writing BYTES each in 512-byte blocks, to
+# files of their own, at the same time.
+side_by_side_floor() {
+  local status=0
+  "${kept[@]}" dd if=/dev/zero of="$current_dir/floor-work" bs=512 count="$1" iflag=count_bytes status=none &
+  local work=$!
+  "${kept[@]}" dd if=/dev/zero of="$current_dir/floor-catalog" bs=512 count="$1" iflag=count_bytes status=none ||
+    status=$?
+  wait "$work" || status=$?
+  return "$status"
 }
 
 # measure NAME RECORDS BYTES_PER_RECORD TARGETED ANSWERS: the repetitions of
-# one run and its floor, then their summary. TARGETED says whether the
-# targets apply.
+# each binary's run and its floors, then a summary for each binary.
+# TARGETED says whether the targets apply.
 measure() {
   local name=$1 records=$2 per_record=$3 targeted=$4 answers=$5
   local need=$((2 * records * per_record))
   echo
   echo "$name"
   echo "  load at the start: $(load)"
-  local rep results=
+  local -A results=()
+  local rep b header_shown=false
   for ((rep = 1; rep <= repetitions; ++rep)); do
-    current_dir=$(mktemp -d "$base_dir/vornhelm-bench.XXXXXX")
-    local have
-    have=$(free_bytes "$current_dir")
-    if ((have < need)); then
-      echo "  skipped: it needs about $(gigabytes "$need") GB free in $base_dir, $(gigabytes "$have") GB are free"
+    for b in "${!binaries[@]}"; do
+      current_dir=$(mktemp -d "$base_dir/vornhelm-bench.XXXXXX")
+      local have
+      have=$(free_bytes "$current_dir")
+      if ((have < need)); then
+        echo "  skipped: it needs about $(gigabytes "$need") GB free in $base_dir, $(gigabytes "$have") GB are free"
+        rm -rf "$current_dir"
+        current_dir=
+        skipped=true
+        break 2
+      fi
+      if ! $header_shown; then
+        echo "  bin run   path        wall s  serial s  ratio  s-by-s s  ratio    cpu s   user s    sys s  peak MiB  load"
+        header_shown=true
+      fi
+      # The last answer needs its line end too.
+      printf '%s\n' "$answers" >"$current_dir/answers"
+
+      local wall status=0
+      step wall run_binary "${binaries[b]}" || status=$?
+      if ((status != 0)); then
+        echo "  run $rep of binary $((b + 1)) failed with status $status:" >&2
+        cat "$current_dir/out" >&2
+        return 1
+      fi
+      local catalog bytes user system rss path
+      catalog=$(ls "$current_dir"/*.ssc)
+      bytes=$(stat -c %s "$catalog")
+      read -r user system rss <"$current_dir/time.txt"
+      path=$(cat "$current_dir/path")
+
+      # The floors, in the same folder, once the run's files are gone.
+      local serial_seconds side_seconds
+      rm -f "$current_dir"/*.ssc
+      step serial_seconds serial_floor "$bytes"
+      rm -f "$current_dir"/floor-*
+      step side_seconds side_by_side_floor "$bytes"
       rm -rf "$current_dir"
       current_dir=
-      skipped=true
-      break
-    fi
-    ((rep > 1)) || echo "  run       wall s   floor s  ratio    cpu s   user s    sys s  peak MiB  load"
-    # The last answer needs its line end too.
-    printf '%s\n' "$answers" >"$current_dir/answers"
 
-    local wall status=0
-    step wall run_binary || status=$?
-    if ((status != 0)); then
-      echo "  run $rep failed with status $status:" >&2
-      cat "$current_dir/out" >&2
-      return 1
-    fi
-    local catalog bytes user system rss
-    catalog=$(ls "$current_dir"/*.ssc)
-    bytes=$(stat -c %s "$catalog")
-    read -r user system rss <"$current_dir/time.txt"
-
-    # The floor, in the same folder, once the run's files are gone.
-    local floor_seconds
-    rm -f "$current_dir"/*.ssc
-    step floor_seconds floor "$bytes"
-    rm -rf "$current_dir"
-    current_dir=
-
-    local line
-    line=$(awk -v wall="$wall" -v f="$floor_seconds" -v u="$user" \
-      -v s="$system" -v rss="$rss" -v bytes="$bytes" 'BEGIN {
-        floor = f
-        # %.0f for the byte count: some awks print %d no higher than 2^31 - 1.
-        printf "%.4f %.3f %.3f %.3f %.3f %.2f %.1f %.0f\n",
-          wall / floor, wall, floor, u + s, u, s, rss / 1024, bytes }')
-    results+="$line"$'\n'
-    read -r ratio wall floor cpu user system mib bytes <<<"$line"
-    printf '  %3d  %9.3f %9.3f  %5.2f %8.2f %8.2f %8.2f  %8.1f  %s\n' \
-      "$rep" "$wall" "$floor" "$ratio" "$cpu" "$user" "$system" "$mib" "$(load)"
+      local line
+      line=$(awk -v wall="$wall" -v f="$serial_seconds" -v g="$side_seconds" -v u="$user" \
+        -v s="$system" -v rss="$rss" -v bytes="$bytes" 'BEGIN {
+          # %.0f for the byte count: some awks print %d no higher than 2^31 - 1.
+          printf "%.4f %.3f %.3f %.3f %.3f %.2f %.1f %.0f %.4f %.3f\n",
+            wall / f, wall, f, u + s, u, s, rss / 1024, bytes, wall / g, g }')
+      results[$b]+="$line"$'\n'
+      local ratio floor cpu mib side_ratio side
+      read -r ratio wall floor cpu user system mib bytes side_ratio side <<<"$line"
+      printf '  %3d %3d   %-9s %8.3f %9.3f  %5.2f %8.3f  %5.2f %8.2f %8.2f %8.2f  %8.1f  %s\n' \
+        "$((b + 1))" "$rep" "$path" "$wall" "$floor" "$ratio" "$side" "$side_ratio" "$cpu" "$user" \
+        "$system" "$mib" "$(load)"
+    done
   done
 
-  [ -n "$results" ] || return 0
-  local ratio_median ratio_minimum wall_median cpu_median rss_peak bytes
-  read -r ratio_median ratio_minimum < <(cut -d' ' -f1 <<<"${results%$'\n'}" | median_and_minimum)
-  read -r wall_median _ < <(cut -d' ' -f2 <<<"${results%$'\n'}" | median_and_minimum)
-  read -r cpu_median _ < <(cut -d' ' -f4 <<<"${results%$'\n'}" | median_and_minimum)
-  rss_peak=$(cut -d' ' -f7 <<<"${results%$'\n'}" | sort -g | tail -n 1)
-  bytes=$(head -n 1 <<<"$results" | cut -d' ' -f8)
-  awk -v records="$records" -v bytes="$bytes" -v wall="$wall_median" -v cpu="$cpu_median" \
-    -v median="$ratio_median" -v minimum="$ratio_minimum" -v rss="$rss_peak" \
-    -v targeted="$targeted" -v runs="$(grep -c . <<<"$results")" 'BEGIN {
-      verdict = targeted == "yes"
-      printf "  catalog        %.1f MB; median run %.0f records/s, %.1f MB/s\n",
-        bytes / 1e6, records / wall, bytes / 1e6 / wall
-      printf "  run / floor    median %.2f, minimum %.2f over %d runs", median, minimum, runs
-      if (verdict) printf " (target: median at most 0.90, %s)", median <= 0.90 ? "met" : "not met"
-      printf "\n  cpu time       median %.2f s (user + sys)\n", cpu
-      printf "  peak memory    %.1f MiB (largest)", rss
-      if (verdict) printf " (target: at most 8 MiB, %s)", rss <= 8 ? "met" : "not met"
-      printf "\n"
-    }'
+  for b in "${!binaries[@]}"; do
+    local all=${results[$b]:-}
+    [ -n "$all" ] || continue
+    all=${all%$'\n'}
+    local ratio_median ratio_minimum side_median side_minimum wall_median cpu_median rss_peak bytes
+    read -r ratio_median ratio_minimum < <(cut -d' ' -f1 <<<"$all" | median_and_minimum)
+    read -r side_median side_minimum < <(cut -d' ' -f9 <<<"$all" | median_and_minimum)
+    read -r wall_median _ < <(cut -d' ' -f2 <<<"$all" | median_and_minimum)
+    read -r cpu_median _ < <(cut -d' ' -f4 <<<"$all" | median_and_minimum)
+    rss_peak=$(cut -d' ' -f7 <<<"$all" | sort -g | tail -n 1)
+    bytes=$(head -n 1 <<<"$all" | cut -d' ' -f8)
+    echo "  binary $((b + 1)): ${binaries[b]}"
+    awk -v records="$records" -v bytes="$bytes" -v wall="$wall_median" -v cpu="$cpu_median" \
+      -v median="$ratio_median" -v minimum="$ratio_minimum" -v side="$side_median" \
+      -v side_minimum="$side_minimum" -v rss="$rss_peak" -v targeted="$targeted" \
+      -v runs="$(grep -c . <<<"$all")" 'BEGIN {
+        verdict = targeted == "yes"
+        printf "    catalog        %.1f MB; median run %.0f records/s, %.1f MB/s\n",
+          bytes / 1e6, records / wall, bytes / 1e6 / wall
+        printf "    run / serial   median %.2f, minimum %.2f over %d runs", median, minimum, runs
+        if (verdict) printf " (target: median at most 0.60, %s)", median <= 0.60 ? "met" : "not met"
+        printf "\n    run / s-by-s   median %.2f, minimum %.2f", side, side_minimum
+        if (verdict) printf " (goal: median at most 1.15, %s)", side <= 1.15 ? "met" : "not met"
+        printf "\n    cpu time       median %.2f s (user + sys)\n", cpu
+        printf "    peak memory    %.1f MiB (largest)", rss
+        if (verdict) printf " (target: at most 16 MiB, %s)", rss <= 16 ? "met" : "not met"
+        printf "\n"
+      }'
+  done
 }
 
 asteroids() {
   printf '2rocks\nVega\nRock\n%s\n1\n50\n2\n3.5\n0.3\n20' "$1"
 }
 
-echo "binary: $binary$($terminal && echo ', its output on a pseudo-terminal')"
+for b in "${!binaries[@]}"; do
+  echo "binary $((b + 1)): ${binaries[b]}$($terminal && echo ', its output on a pseudo-terminal')"
+done
 echo "folder: $base_dir ($(stat -f -c %T "$base_dir") file system, $(gigabytes "$(free_bytes "$base_dir")") GB free)"
-echo "machine: $(nproc) CPUs; $(uptime)"
+if [ -n "$cpus" ]; then
+  echo "machine: $(nproc --all) CPUs, kept to CPUs $cpus ($("${kept[@]}" nproc) usable); $(uptime)"
+else
+  echo "machine: $(nproc) CPUs; $(uptime)"
+fi
 IFS=, read -r -a asteroid_counts <<<"$counts"
 for count in "${asteroid_counts[@]}"; do
   measure "mode 2, $(with_commas "$count") asteroids" "$count" "$asteroid_bytes" yes \
