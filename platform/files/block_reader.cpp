@@ -11,7 +11,7 @@
 namespace platform {
 
 BlockReader::BlockReader(int descriptor) : descriptor_(descriptor) {
-  thread_ = startSignalFreeThread([this] { run(); });
+  thread_ = startSignalFreeThread("block-reader", [this] { run(); });
 }
 
 BlockReader::~BlockReader() {

@@ -91,7 +91,7 @@ FileScan::FileScan(const std::string& path, std::function<void(std::string_view)
     return;
   }
   try {
-    thread_ = startSignalFreeThread([this, descriptor, length] {
+    thread_ = startSignalFreeThread("file-scan", [this, descriptor, length] {
       int failure = 0;
       try {
         whole_ = readUnless(descriptor, length, take_, &stop_, failure);

@@ -29,7 +29,7 @@ void installInterruptHandler() {
 
 }  // namespace
 
-std::thread startSignalFreeThread(std::function<void()> body) {
+std::thread startSignalFreeThread(const char* name, std::function<void()> body) {
   installInterruptHandler();
   sigset_t all;
   sigfillset(&all);
@@ -39,7 +39,8 @@ std::thread startSignalFreeThread(std::function<void()> body) {
   pthread_sigmask(SIG_SETMASK, &all, &previous);
   std::thread thread;
   try {
-    thread = std::thread([body = std::move(body)] {
+    thread = std::thread([name, body = std::move(body)] {
+      pthread_setname_np(pthread_self(), name);
       sigset_t onlyInterrupt;
       sigfillset(&onlyInterrupt);
       sigdelset(&onlyInterrupt, kInterruptSignal);
@@ -52,6 +53,25 @@ std::thread startSignalFreeThread(std::function<void()> body) {
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return thread;
+}
+
+int takeSignalRaisedHere() noexcept {
+  sigset_t waiting;
+  if (sigpending(&waiting) != 0) {
+    return 0;
+  }
+  for (const int signal : {SIGXFSZ, SIGPIPE}) {
+    if (sigismember(&waiting, signal) == 1) {
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, signal);
+      const timespec now{0, 0};
+      if (sigtimedwait(&one, nullptr, &now) == signal) {
+        return signal;
+      }
+    }
+  }
+  return 0;
 }
 
 void interruptThread(std::thread& thread) {

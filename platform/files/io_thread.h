@@ -19,9 +19,16 @@
 
 namespace platform {
 
-// Starts `body` on a new thread whose signals are all blocked but the
+// Starts `body` on a new thread named `name` (at most 15 characters, as
+// top -H and a debugger show it) whose signals are all blocked but the
 // interrupting one; the caller's mask is as it was.
-std::thread startSignalFreeThread(std::function<void()> body);
+std::thread startSignalFreeThread(const char* name, std::function<void()> body);
+
+// On such a thread: the signal a failed call raised at it (SIGPIPE for a
+// pipe nobody reads, SIGXFSZ past the file size limit), which it does not
+// take, taken off it so that the run's thread can raise it again; 0 when
+// none is waiting.
+int takeSignalRaisedHere() noexcept;
 
 // Makes a system call that thread blocks in return with EINTR.
 void interruptThread(std::thread& thread);
