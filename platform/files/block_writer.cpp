@@ -13,7 +13,7 @@
 namespace platform {
 
 BlockWriter::BlockWriter(int descriptor) : descriptor_(descriptor) {
-  thread_ = startSignalFreeThread([this] { run(); });
+  thread_ = startSignalFreeThread("block-writer", [this] { run(); });
 }
 
 BlockWriter::~BlockWriter() {
@@ -106,11 +106,13 @@ void BlockWriter::run() {
       failure_ = failed;
       break;
     }
+    handed_->add(ring_.fullSize());
     ring_.release();
     if (runWait_.waiting() && kBlocks - ring_.full() >= kBatch) {
       runWait_.wake();
     }
   }
+  handed_->end(!stopping_ && !failure_);
   done_ = true;
   runWait_.wake();
 }

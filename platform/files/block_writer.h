@@ -15,10 +15,12 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "base/error_code.h"
+#include "platform/files/handed_bytes.h"
 #include "platform/files/io_thread.h"
 
 namespace platform {
@@ -46,6 +48,11 @@ class BlockWriter {
   // for one that stored fewer bytes than it was handed.
   [[nodiscard]] int failedWith() const { return failedWith_; }
 
+  // What the host has stored of the blocks so far, for a reader that
+  // follows the file (file_follower.h); it ends complete once finish() has
+  // seen every block stored.
+  [[nodiscard]] const std::shared_ptr<HandedBytes>& handed() const { return handed_; }
+
  private:
   // 256 KiB in flight at most. The thread is woken once a batch is queued,
   // and the run's thread once a batch is free again, so neither wakes for
@@ -69,6 +76,7 @@ class BlockWriter {
   std::atomic<bool> done_ = false;          // the thread has ended
   std::optional<base::ErrorCode> failure_;  // set before done_
   int failedWith_ = 0;                      // the errno of a refused write
+  std::shared_ptr<HandedBytes> handed_ = std::make_shared<HandedBytes>();
   std::thread thread_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/files/append_start.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/file_failure.h"
+#include "platform/files/file_follower.h"
 #include "platform/files/file_names.h"
 #include "platform/signals/signals.h"
 
@@ -291,8 +292,34 @@ void Channels::writeBlock(Channel channel) {
 void Channels::startWriter(Slot& slot) noexcept {
   try {
     slot.writer = std::make_unique<BlockWriter>(slot.descriptor);
+    slot.writerFrom = slot.handed;
   } catch (const std::exception&) {
     // No thread to be had: the channel goes on writing its blocks itself.
+  }
+}
+
+std::unique_ptr<Follower> Channels::follow(Channel channel) {
+  Slot& slot = slotOf(channel);
+  assert(slot.mode == Mode::Append);
+  if (!held_[slot.held].regular) {
+    return nullptr;
+  }
+  if (!slot.writer) {
+    startWriter(slot);
+    if (!slot.writer) {
+      return nullptr;
+    }
+  }
+  const int descriptor = ::fcntl(slot.descriptor, F_DUPFD_CLOEXEC, 0);
+  if (descriptor < 0) {
+    return nullptr;
+  }
+  try {
+    return std::make_unique<FileFollower>(descriptor, slot.path, slot.start + slot.writerFrom,
+                                          slot.writer->handed());
+  } catch (...) {
+    ::close(descriptor);
+    throw;
   }
 }
 
@@ -303,7 +330,7 @@ void Channels::queueForWriter(Channel channel) {
     return;
   }
   try {
-    slot.writer->push(buffer.bytes.data(), buffer.used, watch_);
+    slot.writer->push(buffer.bytes.data(), buffer.used, watchHere());
   } catch (base::RunTimeError& error) {
     // A block written earlier failed: the file takes no further byte.
     error.explain(writeFailure(slot, slot.writer->failedWith()));
@@ -367,7 +394,7 @@ bool Channels::fill(Slot& slot) const {
     // The block taken last goes back to the reader, the next is read in place.
     std::size_t got = 0;
     try {
-      slot.in = slot.reader->next(got, watch_);
+      slot.in = slot.reader->next(got, watchHere());
     } catch (base::RunTimeError& error) {
       error.explain(fileFailure("cannot read", slot.path, EIO));
       throw;
@@ -419,7 +446,7 @@ void Channels::close(Channel channel) {
   if (slot.writer) {
     queueForWriter(channel);
     try {
-      slot.writer->finish(watch_);
+      slot.writer->finish(watchHere());
     } catch (base::RunTimeError& error) {
       error.explain(writeFailure(slot, slot.writer->failedWith()));
       release(channel);
@@ -438,7 +465,7 @@ void Channels::closeAll() noexcept {
     if (slot.writer) {
       try {
         queueForWriter(channel);
-        slot.writer->finish(watch_);
+        slot.writer->finish(watchHere());
       } catch (...) {
         // A failed write or a signal: what is not written stays unwritten.
       }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/files/block_reader.h"
 #include "platform/files/block_writer.h"
@@ -43,6 +44,8 @@ class Channels final : public FileLayer {
   void close(Channel channel) override;
   [[nodiscard]] Appended appended(Channel channel) const override;
   [[nodiscard]] bool isOpen(Channel channel) const override;
+  // A regular file only; its reader has a descriptor of its own.
+  [[nodiscard]] std::unique_ptr<Follower> follow(Channel channel) override;
 
   // Every open channel written out and closed; errors and signals are
   // passed over.
@@ -55,10 +58,14 @@ class Channels final : public FileLayer {
   // channels go.
   void keepFiles() noexcept { held_.keep(); }
 
-  // From now on every wait for a block thread also watches `watch` (none:
-  // nullptr), whose check can end the run from within write(), printLine(),
-  // readBlock() and close(). The watch must outlive its use here.
-  void watchWaits(WaitWatch* watch) { watch_ = watch; }
+  // From now on every wait for a block thread on the calling thread also
+  // watches `watch` (none: nullptr), whose check can end the run from
+  // within write(), printLine(), readBlock() and close(); a wait on another
+  // thread watches no keys. The watch must outlive its use here.
+  void watchWaits(WaitWatch* watch) {
+    watch_ = watch;
+    watchingThread_ = std::this_thread::get_id();
+  }
 
   // A test's seam: called with the host path of a file opened for
   // appending, after it is opened and before it is locked, the moment
@@ -84,6 +91,7 @@ class Channels final : public FileLayer {
     std::uint64_t read = 0;  // input: bytes read from the file so far
     ReadProgress* progress = nullptr;
     std::uint64_t blocksWritten = 0;  // append: full blocks so far
+    std::uint64_t writerFrom = 0;     // append: bytes handed before the writer began
     // append: the thread that writes the blocks once there are more than a
     // few, so the run goes on while the host writes.
     std::unique_ptr<BlockWriter> writer;
@@ -99,6 +107,10 @@ class Channels final : public FileLayer {
   [[nodiscard]] const Slot& slotOf(Channel channel) const { return slots_[indexOf(channel)]; }
   void writeBlock(Channel channel) override;
   static void startWriter(Slot& slot) noexcept;
+  // What a wait on the calling thread watches.
+  [[nodiscard]] WaitWatch* watchHere() const {
+    return std::this_thread::get_id() == watchingThread_ ? watch_ : nullptr;
+  }
   // The buffer to the channel's block thread; a failure of an earlier block
   // closes the channel and raises its code.
   void queueForWriter(Channel channel);
@@ -126,6 +138,7 @@ class Channels final : public FileLayer {
   HeldFiles held_;
   std::function<void(const std::string&)> beforeLock_;
   WaitWatch* watch_ = nullptr;
+  std::thread::id watchingThread_;
 };
 
 }  // namespace platform

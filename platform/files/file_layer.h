@@ -17,12 +17,19 @@
 // byte goes to that file. A call that hands a block over, or waits for one,
 // can also end the run by a signal: it throws SignalEnding
 // (platform/signals/signals.h) once a signal has been recorded.
+//
+// Threads: each channel is used by one thread at a time, and the two
+// channels may be used by two threads at once (the run writes the work file
+// while another thread writes the catalog), as long as neither thread opens
+// a channel meanwhile. A layer that watches its waits for keys does so only
+// on the thread that asked it to.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,6 +49,29 @@ class ReadProgress {
  public:
   virtual ~ReadProgress() = default;
   virtual void blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) = 0;
+};
+
+// Reads the file a channel is appending to, from its first byte, while the
+// channel is still open: only what the channel has handed to the host, so
+// the reader never meets a byte that is still to be written over (the old
+// tail from a Ctrl-Z on). Used by one thread, which need not be the
+// appending one; stop() may come from any.
+class Follower {
+ public:
+  virtual ~Follower() = default;
+  // The file's next bytes, lent until the next call. While fewer than a
+  // good many are there to be read and the channel is still open, waits
+  // (asleep, not spinning) for more. Empty once the channel has closed and
+  // every byte it handed over has been read, when its appending failed or
+  // was abandoned, and after stop(). Raises the code of a failed read.
+  [[nodiscard]] virtual std::string_view next() = 0;
+  // Once next() has given everything: whether the channel closed with all
+  // its bytes stored, so that what was read is the whole file.
+  [[nodiscard]] virtual bool complete() const = 0;
+  // How many bytes of the file can be read so far: at the end, its length.
+  [[nodiscard]] virtual std::uint64_t readable() const = 0;
+  // A wait in next(), now or later, ends at once with nothing.
+  virtual void stop() noexcept = 0;
 };
 
 // What a channel open for appending has done so far: the host path it was
@@ -98,6 +128,13 @@ class FileLayer {
   // hold until the channel is used again. Can end the run by a signal while
   // it waits for the block, and by what `progress` throws.
   [[nodiscard]] virtual std::string_view readBlock(Channel channel) = 0;
+
+  // A reader of the file the channel (open for appending) writes, as
+  // Follower says; nothing when this layer or this file cannot be followed
+  // (a device or a pipe): the file is then read once it is closed. From now
+  // on the channel hands its blocks over from a thread of its own, however
+  // few.
+  [[nodiscard]] virtual std::unique_ptr<Follower> follow(Channel channel) = 0;
 
   // Writes out the buffer and closes the channel; a closed channel is left
   // as it is. Raises the code of a failed write, the channel closed.

@@ -8,7 +8,9 @@
 // Opening fails as the real layer's does for what a test sets up: a missing
 // folder ("Path not found"), a missing file for input ("File not found"),
 // the file the other channel has open ("Path/File access error"), or a
-// refusal the test names. Nothing waits and no signal is looked at.
+// refusal the test names. Nothing waits and no signal is looked at, and no
+// file can be followed while it is written: the rewrite reads it once it is
+// closed.
 #pragma once
 
 #include <array>
@@ -59,6 +61,7 @@ class MemoryFiles final : public FileLayer {
   void close(Channel channel) override;
   [[nodiscard]] Appended appended(Channel channel) const override;
   [[nodiscard]] bool isOpen(Channel channel) const override;
+  [[nodiscard]] std::unique_ptr<Follower> follow(Channel /*channel*/) override { return nullptr; }
 
  private:
   struct File {

@@ -1,0 +1,65 @@
+#include "platform/files/file_follower.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "base/error_code.h"
+#include "platform/files/file_errors.h"
+#include "platform/files/file_failure.h"
+
+namespace platform {
+
+FileFollower::FileFollower(int descriptor, std::string path, std::uint64_t firstBlockAt,
+                           std::shared_ptr<HandedBytes> handed)
+    : descriptor_(descriptor),
+      path_(std::move(path)),
+      firstBlockAt_(firstBlockAt),
+      handed_(std::move(handed)),
+      buffer_(kReadSize) {}
+
+FileFollower::~FileFollower() {
+  ::close(descriptor_);
+}
+
+std::string_view FileFollower::next() {
+  for (;;) {
+    if (stopped_.load()) {
+      return {};
+    }
+    // Ended is looked at before the count, so that what it says holds for
+    // the count read after it.
+    const bool ended = handed_->ended();
+    const std::uint64_t end = readable();
+    if (ended && !handed_->complete()) {
+      return {};
+    }
+    if (end - at_ >= kReadSize || (ended && end > at_)) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(end - at_, kReadSize));
+      ssize_t got = 0;
+      while ((got = ::pread(descriptor_, buffer_.data(), size, static_cast<off_t>(at_))) < 0 &&
+             errno == EINTR && !stopped_.load()) {
+      }
+      if (got > 0) {
+        at_ += static_cast<std::uint64_t>(got);
+        return {buffer_.data(), static_cast<std::size_t>(got)};
+      }
+      if (got < 0 && errno == EINTR) {
+        return {};  // stopped
+      }
+      // Failed, or found shorter than its writer made it (cut by another
+      // program): what is read would not be the file.
+      const int error = got < 0 ? errno : EIO;
+      base::raise(errorCodeFor(FileOperation::Read, error),
+                  fileFailure("cannot read", path_, error));
+    }
+    if (ended) {
+      return {};
+    }
+    handed_->waitFor(at_ + kReadSize - firstBlockAt_, stopped_);
+  }
+}
+
+}  // namespace platform

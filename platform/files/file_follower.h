@@ -1,0 +1,56 @@
+// The host's Follower (file_layer.h): reads a file that a BlockWriter
+// (block_writer.h) appends to, through a descriptor of its own, at
+// positions of its own (pread), so the writer's file position is never
+// touched. The bytes before the writer's first block are on the disk
+// already; of those after, it reads only what the writer has stored, and
+// sleeps until a good many more are, or the writer is done.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/file_layer.h"
+#include "platform/files/handed_bytes.h"
+
+namespace platform {
+
+class FileFollower final : public Follower {
+ public:
+  // Takes `descriptor` (closed with the follower), open on the file at
+  // host path `path`. The file holds its final bytes up to `firstBlockAt`,
+  // where the writer that counts into `handed` began.
+  FileFollower(int descriptor, std::string path, std::uint64_t firstBlockAt,
+               std::shared_ptr<HandedBytes> handed);
+  ~FileFollower() override;
+  FileFollower(const FileFollower&) = delete;
+  FileFollower& operator=(const FileFollower&) = delete;
+
+  [[nodiscard]] std::string_view next() override;
+  [[nodiscard]] bool complete() const override { return handed_->ended() && handed_->complete(); }
+  [[nodiscard]] std::uint64_t readable() const override {
+    return firstBlockAt_ + handed_->stored();
+  }
+  void stop() noexcept override {
+    stopped_ = true;
+    handed_->wake();
+  }
+
+  // What one read takes at most, and what a wait waits for.
+  static constexpr std::size_t kReadSize = 128 * kBlockSize;
+
+ private:
+  int descriptor_;
+  std::string path_;
+  std::uint64_t firstBlockAt_;
+  std::shared_ptr<HandedBytes> handed_;
+  std::uint64_t at_ = 0;  // the next byte to read
+  std::atomic<bool> stopped_ = false;
+  std::vector<char> buffer_;
+};
+
+}  // namespace platform
