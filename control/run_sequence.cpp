@@ -19,9 +19,11 @@
 #include "generation/planet_generator.h"
 #include "generation/smallest_output.h"
 #include "output/catalog_definitions.h"
+#include "output/catalog_follower.h"
 #include "output/catalog_rewrite.h"
 #include "platform/files/file_names.h"
 #include "platform/files/file_survey.h"
+#include "platform/process/usable_cores.h"
 #include "platform/signals/signals.h"
 
 namespace control {
@@ -128,7 +130,8 @@ void refuseWhatCannotFit(const RunState& run, RunMode mode, const std::string& w
 // or throws.
 platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode,
                                const std::optional<std::string>& catalogPath) {
-  WritingMonitor monitor(world.console, world.clock, planOf(run.settings, mode));
+  const WritingProgress plan = planOf(run.settings, mode);
+  WritingMonitor monitor(world.console, world.clock, plan);
   run.writer.setWatch(&monitor);
   run.channels.watchWaits(monitor.keysWatch());
   struct Unwatch {
@@ -142,6 +145,12 @@ platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode,
   run.writer.openWorkFile(run.seedWord, run.answers);
   refuseWhatCannotFit(run, mode, world.folder.empty() ? platform::currentDirectory() : world.folder,
                       catalogPath);
+  // A long run converts its work file into the catalog while it writes it;
+  // after the watch is set, so the converting thread is gone before the
+  // watch goes.
+  output::CatalogFollower rewrite(
+      run.writer, run.channels, run.settings.catalogName,
+      output::followingPays(plan.planets + plan.asteroids, platform::usableCores()));
   if (writesPlanets(mode)) {
     generation::generatePlanets(run.settings, run.random, run.writer);
   }
@@ -150,7 +159,7 @@ platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode,
     generation::generateAsteroids(run.settings, run.random, run.writer);
   }
   run.writer.writeTrailer();
-  return output::rewriteCatalog(run.writer, run.channels, run.settings.catalogName, &monitor);
+  return rewrite.finish(&monitor, monitor.keysWatch());
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#include "output/catalog_follower.h"
+
+#include <cassert>
+#include <system_error>
+
+#include "base/error_code.h"
+
+namespace output {
+namespace {
+
+using platform::Channel;
+
+// The least a run needs so that rewriting alongside does not slow it: the
+// run's thread, the converting one and one for the blocks.
+constexpr unsigned kCoresWorthFollowing = 3;
+
+}  // namespace
+
+bool followingPays(std::uint64_t plannedBodies, unsigned usableCores) {
+  return usableCores >= kCoresWorthFollowing && plannedBodies >= kBodiesWorthFollowing;
+}
+
+CatalogFollower::CatalogFollower(WorkFileWriter& writer, platform::FileLayer& files,
+                                 std::string_view catalogName, bool wanted)
+    : writer_(writer), files_(files), catalogName_(catalogName) {
+  if (!wanted) {
+    return;
+  }
+  std::unique_ptr<platform::Follower> follower = files_.follow(Channel::Work);
+  if (!follower) {
+    return;
+  }
+  std::string catalogFileName = catalogName_;
+  catalogFileName.append(".ssc");
+  try {
+    files_.openAppend(Channel::Catalog, catalogFileName);
+  } catch (const base::RunTimeError&) {
+    // Its message belongs after the work file: the rewrite opens it again
+    // there, and fails there.
+    return;
+  }
+  follower_ = std::move(follower);
+  try {
+    converting_.emplace("catalog-convert",
+                        [this](platform::SideThread& thread) { convert(thread); });
+  } catch (const std::system_error&) {
+    // No thread to be had: nothing was written, and the rewrite runs after
+    // the work file.
+    follower_.reset();
+    files_.close(Channel::Catalog);
+  }
+}
+
+CatalogFollower::~CatalogFollower() {
+  if (converting_) {
+    follower_->stop();
+    converting_.reset();
+  }
+}
+
+void CatalogFollower::convert(platform::SideThread& thread) {
+  while (!scan_.textEnded()) {
+    std::string_view bytes = follower_->next();
+    if (bytes.empty()) {
+      // Cut short (the work file failed, or the run is ending), the text
+      // has no end here.
+      if (follower_->complete()) {
+        files_.write(Channel::Catalog, scan_.finish());
+      }
+      return;
+    }
+    const std::size_t size = bytes.size();
+    // In blocks, as the rewrite after the work file reads them.
+    while (!bytes.empty()) {
+      const std::string_view block = bytes.substr(0, platform::kBlockSize);
+      bytes.remove_prefix(block.size());
+      files_.write(Channel::Catalog, scan_.feed(block));
+    }
+    thread.progress(size);
+  }
+}
+
+platform::Appended CatalogFollower::finish(WritingWatch* watch, platform::WaitWatch* keys) {
+  writer_.closeWorkFile();
+  if (!following()) {
+    return rewriteCatalog(writer_, files_, catalogName_, watch);
+  }
+  platform::SideThread& converting = *converting_;
+  for (;;) {
+    const bool ended = converting.ended();
+    const std::uint64_t taken = converting.progressed();
+    if (watch != nullptr && taken > 0) {
+      watch->blockRead(taken, follower_->readable());
+    }
+    if (ended) {
+      break;
+    }
+    converting.waitForProgress(taken, keys);
+  }
+  converting.join();
+  converting_.reset();
+  follower_.reset();
+  assert(scan_.textEnded());
+  platform::Appended catalog = files_.appended(Channel::Catalog);
+  files_.close(Channel::Catalog);
+  return catalog;
+}
+
+}  // namespace output
