@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The system sees the work file and the catalog in 512-byte writes, one
 # shorter write at closing, never a write per line: for a short run, whose
-# few blocks the run writes itself without starting a thread, and for a
-# long one, whose blocks threads of their own write.
+# few blocks the run writes itself without starting a thread, for a long
+# one, which converts the work file into the catalog while it writes it
+# (the work file is read before its last write), and for the same run kept
+# to two CPUs, which rewrites the work file after it (read only once it is
+# written).
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -13,8 +16,14 @@ strace -f -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
 # thread has a trace of its own (trace.TID), so no call is split by another;
 # the time stamps put them in order.
 sizes() {
-  cat trace.* | grep -F "$1>," | sort -n | sed 's/.*= \([0-9-]*\)$/\1/' | tr '\n' ' ' | sed 's/ $//'
+  cat trace.* | grep -F " write(" | grep -F "$1>," | sort -n | sed 's/.*= \([0-9-]*\)$/\1/' |
+    tr '\n' ' ' | sed 's/ $//'
 }
+
+# first CALL FILE, last CALL FILE: the time stamp of the first or last such
+# call on the file; empty when there is none.
+first() { cat trace.* | grep -F " $1(" | grep -F "$2>," | sort -n | head -n 1 | cut -d' ' -f1; }
+last() { cat trace.* | grep -F " $1(" | grep -F "$2>," | sort -n | tail -n 1 | cut -d' ' -f1; }
 
 # blocks BYTES: the writes a file of that many new bytes must get.
 blocks() {
@@ -24,22 +33,44 @@ blocks() {
   echo "${out% }"
 }
 
+cases=("0" "200")
+if have taskset && (($(nproc) >= 3)); then
+  cases+=("200 0,1")
+else
+  skip_part "taskset or three CPUs are missing, so the run kept to two CPUs did not run"
+fi
 # The interpreter deletes nothing, so both files stay to be measured.
-for count in 0 200; do
+for case in "${cases[@]}"; do
+  read -r count cpus <<<"$case"
+  kept=()
+  [ -z "$cpus" ] || kept=(taskset -c "$cpus")
   rm -f home.ssc mysys.txt trace.*
   printf '2home\nSol\nRock\n%s\n1\n2\n1\n2\n0\n0\n' "$count" >answers.txt
   # LeakSanitizer cannot run under ptrace.
   env COMSPEC=/bin/true ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    strace -ff -ttt -y -e trace=write,clone,clone3 -o trace setsid "$VORNHELM" --seed "$SEED" <answers.txt \
-    >out.txt 2>err.txt
-  expect_eq 0 "$?" "exit status under strace ($count asteroids)"
-  expect_eq "$(blocks "$(stat -c %s home.ssc)")" "$(sizes /home.ssc)" "writes to the catalog ($count asteroids)"
-  expect_eq "$(blocks "$(stat -c %s mysys.txt)")" "$(sizes /mysys.txt)" "writes to the work file ($count asteroids)"
+    strace -ff -ttt -y -e trace=write,read,pread64,clone,clone3 -o trace \
+    "${kept[@]}" setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>err.txt
+  expect_eq 0 "$?" "exit status under strace ($case)"
+  expect_eq "$(blocks "$(stat -c %s home.ssc)")" "$(sizes /home.ssc)" "writes to the catalog ($case)"
+  expect_eq "$(blocks "$(stat -c %s mysys.txt)")" "$(sizes /mysys.txt)" "writes to the work file ($case)"
   threads=$(cat trace.* | grep -c CLONE_THREAD)
   if ((count == 0)); then
     expect_eq 0 "$threads" "threads started by a run of a few blocks"
   else
     ((threads > 0)) || fail "a run of $count asteroids wrote its blocks without a thread"
+  fi
+  if ((count > 0)); then
+    read_first=$(first pread64 /mysys.txt)
+    [ -n "$read_first" ] || read_first=$(first read /mysys.txt)
+    [ -n "$read_first" ] || fail "the work file was never read ($case)"
+    written_last=$(last write /mysys.txt)
+    if [ -z "$cpus" ]; then
+      awk -v r="$read_first" -v w="$written_last" 'BEGIN { exit !(r < w) }' ||
+        fail "the work file was not read while it was written ($case)"
+    else
+      awk -v r="$read_first" -v w="$written_last" 'BEGIN { exit !(r > w) }' ||
+        fail "the work file was read before it was written, on two CPUs ($case)"
+    fi
   fi
 done
 pass
