@@ -47,6 +47,14 @@ std::string numbered(std::size_t lines) {
   return text;
 }
 
+// `count` bytes `byte` to the channel, a line's worth at a time.
+void writeBytes(Channels& channels, std::size_t count, char byte) {
+  const std::string line(100, byte);
+  for (std::size_t at = 0; at < count; at += line.size()) {
+    channels.write(Channel::Work, std::string_view(line).substr(0, count - at));
+  }
+}
+
 // The reader meets the file as it ends up, never a byte that was still to
 // be written over: a leftover file's tail from its Ctrl-Z on is read only
 // once it is overwritten, the leftover before it at once. So also when the
@@ -92,7 +100,7 @@ TEST(FileFollower, WaitsUntilThereIsMoreOrAnEnd) {
   ASSERT_NE(follower, nullptr);
   {
     Reading reading(*follower);
-    channels.write(Channel::Work, std::string(FileFollower::kReadSize / 2, 'a'));
+    writeBytes(channels, FileFollower::kReadSize / 2, 'a');
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(reading.pieces.load(), 0) << "read before a good many bytes were handed over";
     follower->stop();
@@ -103,7 +111,7 @@ TEST(FileFollower, WaitsUntilThereIsMoreOrAnEnd) {
   follower = channels.follow(Channel::Work);
   {
     Reading reading(*follower);
-    channels.write(Channel::Work, std::string(3 * FileFollower::kReadSize, 'b'));
+    writeBytes(channels, 3 * FileFollower::kReadSize, 'b');
     while (reading.pieces.load() < 2) {
       std::this_thread::sleep_for(1ms);
     }
