@@ -171,7 +171,10 @@ INTERPRETERS
 fresh
 mkdir small
 trap 'umount "$WORK/run/small" 2>/dev/null; cleanup' EXIT
-if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null; then
+# 300 asteroids are about 160 kB of work file and of catalog, and at least
+# 136 kB by the run's own reckoning, which refuses to start on less: 152 kB
+# let the run start and fill up in the middle.
+if mount -t tmpfs -o size=152k tmpfs small 2>/dev/null; then
   # A long run writes the catalog while it writes the work file, so each
   # phase is a failure point of that overlap: the work file fills while the
   # catalog is being written, or the catalog fills while the work file is.
@@ -200,7 +203,6 @@ if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null; then
       snapshot "${paths[@]}"
       kept=()
       [ "$way" = alongside ] || kept=(taskset -c 0,1)
-      # 300 asteroids are about 160 kB of work file, which fills the 64 kB.
       asteroid_answers "$name" Sol 300 >"$WORK/fill.txt"
       (cd "$folder" && env -u COMSPEC "${kept[@]}" setsid "$VORNHELM" --seed "$SEED" \
         <"$WORK/fill.txt" >"$WORK/run/out.txt" 2>&1)
