@@ -4,7 +4,7 @@
 # share/man/man1/; the installed program answers --version; the manual
 # renders without a warning; and every exit status --help names is one the
 # manual's EXIT STATUS section explains. Then the Debian package, built from
-# the source: its files, its Depends, and a hardened program that runs.
+# the source: its files, its fields, and a hardened program that runs.
 source "$(dirname "$0")/lib.sh"
 need cmake gzip
 
@@ -51,42 +51,62 @@ done
 
 # The Debian package, without the unit tests this run has already run.
 if have dh "the Debian package's checks (debhelper)"; then
-  need dpkg-buildpackage dpkg-deb readelf
+  need dpkg-buildpackage dpkg-parsechangelog dpkg-deb readelf
   DEB_BUILD_OPTIONS=nocheck "$(dirname "$0")/../../tools/build-deb" "$WORK/deb" >"$WORK/deb.log" 2>&1 ||
     fail "the package did not build: $(tail -n 30 "$WORK/deb.log")"
-  package_version=${version#vornhelm }
+  # The Debian revision sits on the program's own version.
+  package_version=$(dpkg-parsechangelog -l "$(dirname "$0")/../../debian/changelog" -S Version)
+  [ "${package_version%-*}" = "${version#vornhelm }" ] ||
+    fail "debian/changelog is at $package_version, the program at ${version#vornhelm }"
   deb=$WORK/deb/vornhelm_${package_version}_$(dpkg --print-architecture).deb
   [ -f "$deb" ] || fail "no $(basename "$deb") for $version: $(ls "$WORK/deb")"
-  [ -f "${deb/vornhelm_/vornhelm-dbgsym_}" ] || fail "no -dbgsym package beside $(basename "$deb")"
+  dbgsym=${deb/vornhelm_/vornhelm-dbgsym_}
+  [ -f "$dbgsym" ] || fail "no -dbgsym package beside $(basename "$deb")"
+  [ -f "$WORK/deb/vornhelm_$package_version.dsc" ] || fail "no source package beside $(basename "$deb")"
 
   contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-  for path in usr/bin/vornhelm usr/share/man/man1/vornhelm.1.gz \
-    usr/share/doc/vornhelm/copyright usr/share/doc/vornhelm/changelog.gz; do
+  for path in usr/bin/vornhelm usr/share/man/man1/vornhelm.1.gz usr/share/doc/vornhelm/README.md.gz \
+    usr/share/doc/vornhelm/copyright usr/share/doc/vornhelm/changelog.Debian.gz; do
     grep -qx "\./$path" <<<"$contents" || fail "the package lacks $path: $contents"
   done
   # The shared libraries the program links, read off it by dpkg-shlibdeps;
   # a new one belongs in this list and the README's.
-  depends=$(dpkg-deb -I "$deb" | sed -n 's/^ Depends: //p' | sed 's/ ([^)]*)//g')
+  depends=$(dpkg-deb -f "$deb" Depends | sed 's/ ([^)]*)//g')
   expect_eq "libc6, libgcc-s1, libstdc++6, libtinfo6" "$depends" "the package's Depends"
+  # A program other architectures' packages can depend on.
+  expect_eq foreign "$(dpkg-deb -f "$deb" Multi-Arch)" "the package's Multi-Arch"
 
   dpkg-deb -x "$deb" "$WORK/root"
   packaged=$WORK/root/usr/bin/vornhelm
   expect_eq "$version" "$("$packaged" --version)" "the packaged program's --version"
   gzip -dc "$WORK/root/usr/share/man/man1/vornhelm.1.gz" | cmp -s - "$manual_source" ||
     fail "the packaged manual is not vornhelm.1"
+  gzip -dc "$WORK/root/usr/share/doc/vornhelm/README.md.gz" | cmp -s - "$(dirname "$0")/../../README.md" ||
+    fail "the packaged README.md is not the tree's"
   grep -q '^License: Expat$' "$WORK/root/usr/share/doc/vornhelm/copyright" ||
     fail "the copyright file names no MIT (Expat) licence"
-  gzip -dc "$WORK/root/usr/share/doc/vornhelm/changelog.gz" | head -n 1 |
+  gzip -dc "$WORK/root/usr/share/doc/vornhelm/changelog.Debian.gz" | head -n 1 |
     grep -q "^vornhelm ($package_version) " || fail "the changelog's first entry is not $package_version"
 
   # Stripped, and built with Debian's hardening flags: position independent,
-  # stack protector, read-only relocations, immediate binding.
+  # stack protector, fortified calls, read-only relocations, immediate
+  # binding; and the two flags debian/rules adds, as the compiler recorded
+  # them in the debugging symbols.
   readelf -S -W "$packaged" | grep -q ' \.symtab ' && fail "the packaged program is not stripped"
   readelf -h "$packaged" | grep -q 'Type: *DYN' || fail "the packaged program is not position independent"
-  readelf --dyn-syms -W "$packaged" | grep -q ' __stack_chk_fail' ||
-    fail "the packaged program has no stack protector"
+  symbols=$(readelf --dyn-syms -W "$packaged")
+  grep -q ' __stack_chk_fail' <<<"$symbols" || fail "the packaged program has no stack protector"
+  grep -v ' __stack_chk_fail' <<<"$symbols" | grep -Eq ' __[a-z0-9_]+_chk(@| |$)' ||
+    fail "the packaged program calls no fortified function"
   readelf -l -W "$packaged" | grep -q GNU_RELRO || fail "the packaged program has no read-only relocations"
   readelf -d -W "$packaged" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' ||
     fail "the packaged program is not bound immediately"
+  dpkg-deb -x "$dbgsym" "$WORK/dbgsym"
+  producers=$(find "$WORK/dbgsym" -name '*.debug' -exec readelf -z --string-dump=.debug_str {} + 2>/dev/null |
+    grep -F 'GNU C++' | sed 's/^ *\[ *[0-9a-f]*\] *//' | sort -u)
+  [ -n "$producers" ] || fail "the debugging symbols name no compiler"
+  for flag in -fstack-clash-protection -fcf-protection=full; do
+    grep -v -e "$flag " -e "$flag\$" <<<"$producers" | grep -q . && fail "not every unit was compiled with $flag: $producers"
+  done
 fi
 pass
