@@ -217,8 +217,10 @@ TEST(CatalogRewrite, MissingDirectoryIsPathNotFound) {
 // The catalog gets whole blocks, one write each; a full disk ends the pass
 // with "Disk full" and the work file is left as it was.
 TEST(CatalogRewrite, TheCatalogIsWrittenInBlocksAndAFullDiskIsDiskFull) {
+  constexpr int kLines = 40;
   std::vector<std::string> lines;
-  for (int i = 0; i < 40; ++i) {
+  lines.reserve(kLines);
+  for (int i = 0; i < kLines; ++i) {
     lines.push_back("     SemiMajorAxis" + std::to_string(i) + ", *");
   }
   Pass pass;
