@@ -125,7 +125,10 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   : >home.ssc
   chmod 222 home.ssc
   mode3 home >answers
-  setpriv --reuid=65534 --regid=65534 --clear-groups env -u COMSPEC "$VORNHELM" --seed "$SEED" \
+  # A copy of the binary that user can reach: the tree may lie in a folder
+  # only root may enter, such as /root.
+  { cp "$VORNHELM" "$W/vornhelm" && chmod 755 "$W/vornhelm"; } || fail "no copy of the binary"
+  setpriv --reuid=65534 --regid=65534 --clear-groups env -u COMSPEC "$W/vornhelm" --seed "$SEED" \
     <answers >"$W/out.txt" 2>"$W/err.txt"
   STATUS=$?
   expect_plain "a catalog that may be written, not read" "Path/File access error" \
