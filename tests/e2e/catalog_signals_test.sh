@@ -68,9 +68,9 @@ SIGNALS
 fresh
 lay ctrlz home.ssc
 catch_phase work 100000 --ignore-signal=USR1 || fail "the run ended before SIGUSR1 could be sent"
-kill -s USR1 "$RUN_PID"
-sleep 0.2
-running "$RUN_PID" || fail "an ignored SIGUSR1 ended the run"
+# The optimised program may well end within a fraction of a second of the
+# signal, so what shows that it was ignored is the status and the catalog.
+{ running "$RUN_PID" && kill -s USR1 "$RUN_PID"; } || fail "the run ended before SIGUSR1 could be sent"
 end_run
 expect_eq 0 "$STATUS" "exit status with SIGUSR1 ignored"
 [ ! -e mysys.txt ] || fail "the run with SIGUSR1 ignored left its work file"
