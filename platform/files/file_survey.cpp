@@ -17,10 +17,29 @@ namespace {
 
 constexpr std::size_t kScanBlock = std::size_t{1} << 20U;
 
+// Whether `path` leads to a regular file, looked at without opening it;
+// false with `error` set when it leads to nothing or to something else.
+bool isRegularFile(const std::string& path, int& error) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    error = errno;
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+    return false;
+  }
+  return true;
+}
+
 // The regular file at `path` opened for reading, and its length now; -1
 // with `error` set when there is none to read.
 int openToRead(const std::string& path, std::uint64_t& length, int& error) {
-  // Not held up by a FIFO named as the file: only a regular one is read.
+  // Only a regular file is read, and only one is opened: opening a FIFO or
+  // a device can change what it does for whoever is at its other end.
+  if (!isRegularFile(path, error)) {
+    return -1;
+  }
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) {
     error = errno;
@@ -134,9 +153,12 @@ std::optional<FolderSpace> spaceOf(const std::string& folder) {
 }
 
 bool wouldAppend(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) {
-    if (errno != ENOENT) {
+  int error = 0;
+  if (!isRegularFile(path, error)) {
+    // Something other than a file is not opened to ask (a reader at a
+    // FIFO's other end would see its end of file at the close), and takes
+    // no room on a disk; a missing file needs a folder that takes it.
+    if (error != ENOENT) {
       return false;
     }
     const std::string folder(folderOf(path));
@@ -144,13 +166,13 @@ bool wouldAppend(const std::string& path) {
     return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
            ::access(folder.c_str(), W_OK | X_OK) == 0;
   }
-  struct stat status {};
-  bool fine = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) {
+    return false;
+  }
   // A lock taken here would be dropped again at the close; one another run
   // holds refuses it.
-  if (fine && ::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
-    fine = errno != EWOULDBLOCK;
-  }
+  bool fine = ::flock(descriptor, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
   ::close(descriptor);
   return fine;
 }

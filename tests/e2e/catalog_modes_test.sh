@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every mode ends with the header and trailer converted into the catalog,
 # CR LF line ends and no work file left; a second run appends behind the
-# first, and a work file left by an earlier run is copied along.
+# first, and a work file left by an earlier run is copied along. A catalog
+# that is a named pipe gets the same bytes, read by whoever opened it first.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -49,6 +50,29 @@ banners 3 viaci >one.txt
 expect_bytes viaci.ssc one.txt "catalog with COMSPEC"
 expect_eq "/C del mysys.txt" "$(tr '\n' ' ' <ci-args | sed 's/ $//')" "interpreter arguments"
 [ -e mysys.txt ] && fail "the interpreter did not delete the work file"
+
+# A FIFO as the catalog, its reader there before the run: the reader gets
+# the system and then its end of file, nothing before (a FIFO opened and
+# closed again to look at it would end the reader's input at once, and the
+# run would then wait for ever on a pipe nobody reads).
+need mkfifo
+rm -f piped.ssc && mkfifo piped.ssc
+cat piped.ssc >piped.txt &
+reader=$!
+in_background "$reader"
+# The reader waits in its open for a writer before the run starts (257 is
+# openat on x86-64, the one architecture the program is built for).
+await_open() { [ "$(cut -d' ' -f1 "/proc/$reader/syscall" 2>/dev/null)" = 257 ]; }
+deadline=$((SECONDS + 10))
+until await_open; do
+  ((SECONDS < deadline)) || fail "the FIFO's reader never came to its open"
+  sleep 0.01
+done
+banners 2 piped >one.txt
+run_mode 2 piped -u COMSPEC
+expect_eq 0 "$STATUS" "exit status with a FIFO as the catalog"
+wait "$reader"
+expect_bytes piped.txt one.txt "what the FIFO's reader got"
 
 # The same run at an interactive terminal: the prompts stand on rows 1 to
 # 12, each answered when it shows.
