@@ -6,6 +6,8 @@
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 need setsid
+need mkfifo
+need python3
 
 COUNT=300000
 asteroid_answers() { echo rocks Vega Rock "$1" 1 50 2 3.5 0.3 20; }
@@ -14,7 +16,6 @@ asteroid_answers() { echo rocks Vega Rock "$1" 1 50 2 3.5 0.3 20; }
 # prompts show; returns once the last answer is sent.
 run_at_terminal() {
   stop_session
-  rm -f "$WORK"/*.ssc
   start_session env -u COMSPEC "$VORNHELM" --seed 5
   wait_row 4 "4 - Exit Program"
   send 2
@@ -22,6 +23,18 @@ run_at_terminal() {
   answer_prompts $(asteroid_answers "$1")
 }
 
+# However fast the machine, the long run must write for seconds: its
+# catalog is a FIFO read at 20 MB a second, so the 160 MB take some eight.
+# (A run's writing has no other pace a test could set.)
+rm -f "$WORK"/*.ssc
+mkfifo "$WORK/rocks.ssc"
+python3 -c '
+import sys, time
+with open(sys.argv[1], "rb") as fifo:
+    while fifo.read(1 << 20):
+        time.sleep(0.05)
+' "$WORK/rocks.ssc" &
+in_background $!
 run_at_terminal "$COUNT"
 # Ten answers stand on rows 1 to 10; the line shows on row 11, the cursor
 # at its start, where the last Enter left it.
@@ -40,6 +53,7 @@ expect_eq "" "$(row 11)" "row 11 after the run"
 
 # The same answers with one asteroid: a short run, whose last screen the
 # long run's must be but for the count it was given.
+rm -f "$WORK"/*.ssc
 run_at_terminal 1
 expect_eq 0 "$(wait_exit)" "status of the short run"
 expect_eq "$(screen | sed "4s/? 1\$/? $COUNT/")" "$long" "the long run's last screen"
