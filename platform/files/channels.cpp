@@ -1,7 +1,6 @@
 #include "platform/files/channels.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,19 +61,6 @@ bool findAppendStart(int descriptor, const struct stat& status, AppendStart& fou
   found.position = start + at;
   found.overwritten.assign(tail.data() + at, static_cast<std::size_t>(have - at));
   return ::lseek(descriptor, found.position, SEEK_SET) >= 0;
-}
-
-// An exclusive lock that goes with the open file; false only when another
-// process holds one. Where the file system has no locks the run goes on
-// without.
-bool lockExclusively(int descriptor) {
-  while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) {
-      continue;
-    }
-    return errno != EWOULDBLOCK;
-  }
-  return true;
 }
 
 // A file that takes no more blocks than these is written without a thread.

@@ -13,14 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+#include "platform/files/file_place.h"
 
-// Which file a descriptor is open on, whatever name reached it.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
+namespace platform {
 
 // What a run found in a file it appends to.
 struct HeldFile {

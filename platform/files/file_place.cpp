@@ -1,0 +1,160 @@
+#include "platform/files/file_place.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// A call that cannot block is interrupted only by a signal arriving at that
+// very moment; it is tried again this often at most.
+constexpr int kInterruptedAttempts = 100;
+
+// The folder for the *at calls: opened for reading, so it can be synced;
+// one the run may pass through but not read is held by its path alone
+// (`syncable` false).
+int openFolder(const std::string& folder, bool& syncable) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  syncable = descriptor >= 0;
+  if (descriptor >= 0 || errno != EACCES) {
+    return descriptor;
+  }
+  return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+FilePlace::~FilePlace() {
+  if (folder_ >= 0) {
+    ::close(folder_);
+  }
+}
+
+FilePlace::FilePlace(FilePlace&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)),
+      syncable_(other.syncable_),
+      name_(std::move(other.name_)),
+      path_(std::move(other.path_)) {}
+
+FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
+  if (this != &other) {
+    if (folder_ >= 0) {
+      ::close(folder_);
+    }
+    folder_ = std::exchange(other.folder_, -1);
+    syncable_ = other.syncable_;
+    name_ = std::move(other.name_);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+std::optional<FilePlace> FilePlace::of(std::string_view hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string_view::npos || slash + 1 == hostPath.size()) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  const std::string folder(slash == 0 ? std::string_view("/") : hostPath.substr(0, slash));
+  bool syncable = false;
+  const int descriptor = openFolder(folder, syncable);
+  if (descriptor < 0) {
+    return std::nullopt;
+  }
+  return FilePlace(descriptor, syncable, std::string(hostPath.substr(slash + 1)),
+                   std::string(hostPath));
+}
+
+std::optional<FilePlace> FilePlace::beside(std::string name) const {
+  const int descriptor = ::fcntl(folder_, F_DUPFD_CLOEXEC, 0);
+  if (descriptor < 0) {
+    return std::nullopt;
+  }
+  std::string path = path_.substr(0, path_.size() - name_.size()) + name;
+  return FilePlace(descriptor, syncable_, std::move(name), std::move(path));
+}
+
+int FilePlace::open(int flags, mode_t mode) const {
+  int descriptor = -1;
+  for (int attempt = 0; attempt < kInterruptedAttempts; ++attempt) {
+    descriptor = ::openat(folder_, name_.c_str(), flags | O_CLOEXEC, mode);
+    if (descriptor >= 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return descriptor;
+}
+
+std::optional<FileIdentity> FilePlace::identity() const {
+  struct stat status {};
+  if (::fstatat(folder_, name_.c_str(), &status, 0) != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+bool FilePlace::isLink() const {
+  struct stat status {};
+  return ::fstatat(folder_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(status.st_mode);
+}
+
+bool FilePlace::removeIf(const FileIdentity& identity) const noexcept {
+  // The name goes, as "del" takes it: a link that leads to the file goes,
+  // and the file it leads to keeps its other names.
+  const std::optional<FileIdentity> now = this->identity();
+  return now && *now == identity && ::unlinkat(folder_, name_.c_str(), 0) == 0;
+}
+
+bool FilePlace::syncFolder() const noexcept {
+  return !syncable_ || syncFile(folder_);
+}
+
+std::optional<FileIdentity> identityOf(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+std::uint64_t bornOf(int descriptor) {
+  struct statx status {};
+  if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_BTIME, &status) != 0 ||
+      (status.stx_mask & STATX_BTIME) == 0) {
+    return 0;
+  }
+  return static_cast<std::uint64_t>(status.stx_btime.tv_sec) * 1000000000U +
+         status.stx_btime.tv_nsec;
+}
+
+bool lockExclusively(int descriptor) {
+  for (int attempt = 0; attempt < kInterruptedAttempts; ++attempt) {
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      return true;
+    }
+    if (errno != EINTR) {
+      return errno != EWOULDBLOCK;
+    }
+  }
+  return false;
+}
+
+bool syncFile(int descriptor) noexcept {
+  for (int attempt = 0; attempt < kInterruptedAttempts; ++attempt) {
+    if (::fsync(descriptor) == 0) {
+      return true;
+    }
+    if (errno != EINTR) {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform
