@@ -10,6 +10,7 @@
 #include "control/break_request.h"
 #include "control/error_report.h"
 #include "control/exit_status.h"
+#include "control/mended_report.h"
 #include "control/menu.h"
 #include "control/plain_line.h"
 #include "control/prompt_sequence.h"
@@ -198,7 +199,7 @@ void runMainSequence(RunWorld& world, RunState& run) {
 
   const platform::Appended catalog = writeSystem(world, run, mode, catalogPath);
   // The catalog is complete: from here on a failure takes nothing back.
-  run.channels.keepFiles();
+  run.channels.keepFiles(platform::Channel::Work);
   if (scan && scan->finish()) {
     definitions.finish();
     for (std::string& line : clashWarnings(catalog.path, names, definitions.found())) {
@@ -217,7 +218,8 @@ RunEnding runProgram(RunWorld& world) {
   std::optional<RunState> run;
   // Every way out but the normal end: what the run began in its files is
   // taken back, unless the catalog is already complete (then nothing is left
-  // to take back, and the work file stays for the user).
+  // to take back, and the work file, spent, is removed if it is still
+  // there).
   const auto takeBackFiles = [&run]() noexcept {
     if (run) {
       run->channels.rollBack();
@@ -252,6 +254,14 @@ RunEnding runProgram(RunWorld& world) {
     } catch (const std::bad_alloc&) {
       takeBackFiles();
       status = kExitError;
+    }
+  }
+  if (run) {
+    try {
+      const std::vector<std::string> mended = mendedLines(run->channels.mended());
+      notes.insert(notes.begin(), mended.begin(), mended.end());
+    } catch (const std::bad_alloc&) {
+      // Only the lines about what was put in order are lost.
     }
   }
   return {status, run ? std::move(run->written) : std::nullopt, std::move(notes)};

@@ -64,8 +64,10 @@ struct RunEnding {
   int status;
   // What was written, when the run got as far as a complete catalog.
   std::optional<WrittenCatalog> written;
-  // Lines for standard error once the terminal is given back: the plain
-  // words after an error report, the warnings after a run that wrote.
+  // Lines for standard error once the terminal is given back: what the
+  // run found another run had left in its files and put in order
+  // (mended_report.h), then the plain words after an error report or the
+  // warnings after a run that wrote.
   std::vector<std::string> notes;
 };
 

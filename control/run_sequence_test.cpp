@@ -197,6 +197,9 @@ TEST(RunSequence, MemoryRunningOutAnywhereIsOutOfMemoryAndTakesTheFilesBack) {
     } else {
       EXPECT_FALSE(run.folder.exists("mysys.txt")) << nth;
     }
+    // Neither way is a run left for the next to undo.
+    EXPECT_FALSE(run.folder.exists("mysys.txt-journal")) << nth;
+    EXPECT_FALSE(run.folder.exists("vega.ssc-journal")) << nth;
   }
   // The last allocations come after the catalog is complete: it stays.
   EXPECT_GT(withCatalog, 0);

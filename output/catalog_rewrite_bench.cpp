@@ -120,7 +120,7 @@ void RewritePassOfAWorkFile(benchmark::State& state) {
     channels.reset();
     folder.freshCatalog();
     channels.emplace(folder.path);
-    channels->keepFiles();
+    channels->keepFiles(platform::Channel::Work);
     writer.emplace(*channels, platform::cp437CodePoint);
     state.ResumeTiming();
     rewriteCatalog(*writer, *channels, "bench");

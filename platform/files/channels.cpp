@@ -16,6 +16,7 @@
 #include "platform/files/file_failure.h"
 #include "platform/files/file_follower.h"
 #include "platform/files/file_names.h"
+#include "platform/files/file_place.h"
 #include "platform/signals/signals.h"
 
 namespace platform {
@@ -46,6 +47,7 @@ bool findAppendStart(int descriptor, const struct stat& status, AppendStart& fou
         ::pread(descriptor, tail.data() + have,
                 static_cast<std::size_t>(status.st_size - start - have), start + have);
     if (got < 0 && errno == EINTR) {
+      checkSignals();
       continue;
     }
     if (got < 0) {
@@ -67,8 +69,40 @@ bool findAppendStart(int descriptor, const struct stat& status, AppendStart& fou
 constexpr std::uint64_t kBlocksWithoutThread = 8;
 
 // How often an open is tried again when its name was given to another file
-// between the open and the lock (a run that ended deleted its work file).
+// between the open and the lock (a run that ended deleted its work file, or
+// this one put back what a dead run left), or between the open that found
+// no file and the one that would make it.
 constexpr int kOpenAttempts = 5;
+
+// The last bytes of the text before `end`, as many as a leftover check
+// looks at; false with errno set when they cannot be read.
+bool readBefore(int descriptor, std::uint64_t end, std::string& bytes) {
+  const std::uint64_t from = end > kLeftoverTail ? end - kLeftoverTail : 0;
+  bytes.assign(static_cast<std::size_t>(end - from), '\0');
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const ssize_t got = ::pread(descriptor, bytes.data() + have, bytes.size() - have,
+                                static_cast<off_t>(from + have));
+    if (got < 0 && errno == EINTR) {
+      checkSignals();
+      continue;
+    }
+    if (got <= 0) {
+      return false;
+    }
+    have += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// What a symbolic link to nothing leads to, for the words of its error.
+std::string targetOf(const FilePlace& place) {
+  std::string target(4096, '\0');
+  const ssize_t length =
+      ::readlinkat(place.folder(), place.name().c_str(), target.data(), target.size());
+  target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return target;
+}
 
 }  // namespace
 
@@ -83,15 +117,25 @@ bool Channels::isOpen(Channel channel) const {
   return slotOf(channel).mode != Mode::Closed;
 }
 
-int Channels::openReadWrite(const std::string& path, bool& created) {
+int Channels::openReadWrite(const FilePlace& place, bool& created) {
+  const std::string& path = place.path();
   created = false;
-  for (;;) {
-    const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    checkSignals();
+    const int descriptor = place.open(O_RDWR);
     if (descriptor >= 0) {
       return descriptor;
     }
     if (errno == ENOENT) {
-      const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      // A symbolic link to nothing: no file is made through it, and the
+      // missing target is the error.
+      if (place.isLink()) {
+        std::string detail = "cannot open for appending " + path;
+        detail.append(": it is a symbolic link to ").append(targetOf(place));
+        detail.append(", which is not there");
+        base::raise(errorCodeFor(FileOperation::OpenAppend, ENOENT), std::move(detail));
+      }
+      const int made = place.open(O_RDWR | O_CREAT | O_EXCL, 0666);
       if (made >= 0) {
         created = true;
         return made;
@@ -106,7 +150,7 @@ int Channels::openReadWrite(const std::string& path, bool& created) {
     // It exists but refuses reading and writing: writing alone is tried once,
     // and even when that works appending cannot go on without reading.
     const int error = errno;
-    const int writeOnly = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const int writeOnly = place.open(O_WRONLY);
     if (writeOnly >= 0) {
       ::close(writeOnly);
       base::raise(ErrorCode::PathFileAccessError,
@@ -116,22 +160,42 @@ int Channels::openReadWrite(const std::string& path, bool& created) {
     base::raise(errorCodeFor(FileOperation::OpenAppend, error),
                 fileFailure("cannot open for appending", path, error));
   }
+  // Made and gone again at every look: as good as missing.
+  base::raise(errorCodeFor(FileOperation::OpenAppend, ENOENT),
+              fileFailure("cannot open for appending", path, ENOENT));
 }
 
-void Channels::openAppend(Channel channel, std::string_view typedName) {
-  Slot& slot = slotOf(channel);
-  assert(slot.mode == Mode::Closed);
+void Channels::openAppend(Channel channel, std::string_view typedName,
+                          LeftoverCheck keepsLeftover) {
+  assert(slotOf(channel).mode == Mode::Closed);
   const std::string path = hostPathIn(folder_, typedName);
-  for (int attempt = 1;; ++attempt) {
+  std::optional<FilePlace> place = FilePlace::of(path);
+  if (!place) {
+    // Its folder is missing, or a file stands where a folder should be.
+    const int error = errno;
+    base::raise(
+        errorCodeFor(FileOperation::OpenAppend, error),
+        fileFailure(error == ENOENT ? "cannot create" : "cannot open for appending", path, error));
+  }
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     bool created = false;
-    const int descriptor = openReadWrite(path, created);
-    if (holdOpened(slot, descriptor, path, created) || attempt == kOpenAttempts) {
-      break;
+    const int descriptor = openReadWrite(*place, created);
+    if (holdOpened(channel, descriptor, *place, created, keepsLeftover)) {
+      return;
     }
   }
+  // The name led to another file at every look: other runs are busy with it.
+  base::raise(errorCodeFor(FileOperation::Lock, EWOULDBLOCK),
+              "cannot append to " + path +
+                  ": other runs kept giving its name to files of their own; try again");
 }
 
-bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, bool created) {
+bool Channels::holdOpened(Channel channel, int descriptor, FilePlace& place, bool created,
+                          LeftoverCheck keepsLeftover) {
+  Slot& slot = slotOf(channel);
+  // The place's path names the file until the place is held; nothing is
+  // copied before then, so memory running out leaves nothing made behind.
+  const std::string& path = place.path();
   const auto fail = [descriptor](ErrorCode code, std::string detail) {
     ::close(descriptor);
     base::raise(code, std::move(detail));
@@ -165,51 +229,101 @@ bool Channels::holdOpened(Slot& slot, int descriptor, const std::string& path, b
     }
     // The lock is on the file opened; the name must still lead to it, or
     // another run is done with it and may have removed it.
-    struct stat named {};
-    if (::stat(path.c_str(), &named) != 0 || named.st_dev != status.st_dev ||
-        named.st_ino != status.st_ino) {
+    if (place.identity() != identity) {
+      ::close(descriptor);
+      return false;
+    }
+    // What a dead run left beside it is put in order first; the file may
+    // be cut back or gone after, so it is opened again.
+    bool resolved = false;
+    try {
+      if (std::optional<DeadRun> dead = held_.resolveDeadRun(place, descriptor)) {
+        mended_.push_back({std::move(dead), {}, 0});
+        resolved = true;
+      }
+    } catch (...) {
+      ::close(descriptor);
+      if (created) {
+        place.removeIf(identity);
+      }
+      throw;
+    }
+    if (resolved) {
       ::close(descriptor);
       return false;
     }
   }
 
   AppendStart start;
-  int kept = -1;
+  std::uint64_t readFrom = 0;
   try {
     if (!findAppendStart(descriptor, status, start)) {
       const int error = errno;
       fail(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
     }
-    if (!held) {
-      // The list keeps a descriptor of its own, which holds the lock after
-      // the channel closes and lets the file be cut back at the end.
-      kept = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-      if (kept < 0) {
-        fail(ErrorCode::TooManyFiles, fileFailure("cannot keep open", path, errno));
+    if (!held && regular && keepsLeftover != nullptr && start.position > 0) {
+      std::string last;
+      if (!readBefore(descriptor, static_cast<std::uint64_t>(start.position), last)) {
+        const int error = errno;
+        fail(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
       }
-      held = held_.hold({path, identity, kept, created, regular,
-                         regular ? static_cast<std::uint64_t>(status.st_size) : 0,
-                         static_cast<std::uint64_t>(start.position), std::move(start.overwritten)});
+      if (!keepsLeftover(last)) {
+        // Not copied: it stays in the file, which a failed run puts back as
+        // it found it, but the text read back begins after it.
+        readFrom = static_cast<std::uint64_t>(start.position);
+        mended_.push_back({std::nullopt, path, readFrom});
+      }
     }
   } catch (const std::bad_alloc&) {
     // Memory ran out before the file was held, so no rollback would find
     // it: what this open began goes now, and a file it made with it.
-    if (kept >= 0) {
-      ::close(kept);
-    }
     ::close(descriptor);
     if (created) {
-      removeIfStillNamed(path, identity);
+      place.removeIf(identity);
     }
     throw;
+  }
+  if (!held) {
+    // The list keeps a descriptor of its own, which holds the lock after
+    // the channel closes and lets the file be cut back at the end.
+    const int kept = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) {
+      const int error = errno;
+      if (created) {
+        place.removeIf(identity);
+      }
+      fail(ErrorCode::TooManyFiles, fileFailure("cannot keep open", path, error));
+    }
+    HeldFile file{std::move(place),
+                  identity,
+                  kept,
+                  created,
+                  regular,
+                  regular ? static_cast<std::uint64_t>(status.st_size) : 0,
+                  static_cast<std::uint64_t>(start.position),
+                  std::move(start.overwritten),
+                  channel};
+    try {
+      held = held_.hold(std::move(file));
+    } catch (...) {
+      // Not held, so no rollback would find it (journaling it failed, or
+      // memory ran out): what this open began goes now.
+      ::close(kept);
+      ::close(descriptor);
+      if (created) {
+        file.place.removeIf(identity);  // NOLINT(bugprone-use-after-move): left as it was
+      }
+      throw;
+    }
   }
   slot.descriptor = descriptor;
   slot.mode = Mode::Append;
   slot.identity = identity;
-  slot.path = path;
+  slot.path = held_[*held].place.path();
   slot.held = *held;
   slot.handed = 0;
   slot.start = static_cast<std::uint64_t>(start.position);
+  slot.readFrom = readFrom;
   slot.blocksWritten = 0;
   slot.sizeAtOpen = regular ? static_cast<std::uint64_t>(status.st_size) : 0;
   return true;
@@ -219,10 +333,12 @@ Appended Channels::appended(Channel channel) const {
   const Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Append);
   const std::uint64_t end = slot.start + slot.handed + bufferOf(channel).used;
-  return {held_[slot.held].path, end > slot.sizeAtOpen ? end - slot.sizeAtOpen : 0};
+  return {held_[slot.held].place.path(), end > slot.sizeAtOpen ? end - slot.sizeAtOpen : 0,
+          slot.readFrom};
 }
 
-void Channels::openInput(Channel channel, std::string_view typedName, ReadProgress* progress) {
+void Channels::openInput(Channel channel, std::string_view typedName, ReadProgress* progress,
+                         std::uint64_t from) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Closed);
   const std::string path = hostPathIn(folder_, typedName);
@@ -244,6 +360,15 @@ void Channels::openInput(Channel channel, std::string_view typedName, ReadProgre
   slot.path = path;
   slot.sizeAtOpen = static_cast<std::uint64_t>(status.st_size);
   slot.read = 0;
+  if (from > 0) {
+    if (::lseek(descriptor, static_cast<off_t>(from), SEEK_SET) < 0) {
+      const int error = errno;
+      ::close(descriptor);
+      base::raise(errorCodeFor(FileOperation::Read, error),
+                  fileFailure("cannot read", path, error));
+    }
+    slot.read = from;
+  }
   slot.progress = progress;
   // A long file is read ahead on a thread of its own while the blocks read
   // before are taken.
@@ -376,6 +501,9 @@ bool Channels::fill(Slot& slot) const {
   if (slot.next < slot.used) {
     return true;
   }
+  // A file that never ends (a device named as the work file) or a run of
+  // bytes that makes no line must not keep a signal waiting.
+  checkSignals();
   if (slot.reader) {
     // The block taken last goes back to the reader, the next is read in place.
     std::size_t got = 0;
@@ -413,6 +541,34 @@ bool Channels::fill(Slot& slot) const {
     }
     return got > 0;
   }
+}
+
+std::size_t Channels::readAgain(Channel channel, std::uint64_t offset, char* into,
+                                std::size_t size) {
+  Slot& slot = slotOf(channel);
+  assert(slot.mode == Mode::Input);
+  checkSignals();
+  if (slot.progress != nullptr) {
+    slot.progress->blockRead(slot.read, slot.sizeAtOpen);
+  }
+  for (;;) {
+    const ssize_t got = ::pread(slot.descriptor, into, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) {
+      checkSignals();
+      continue;
+    }
+    if (got < 0) {
+      const int error = errno;
+      base::raise(errorCodeFor(FileOperation::Read, error),
+                  fileFailure("cannot read again", slot.path, error));
+    }
+    return static_cast<std::size_t>(got);
+  }
+}
+
+void Channels::keepFiles(Channel spent) {
+  checkSignals();
+  held_.keep(spent);
 }
 
 std::string_view Channels::readBlock(Channel channel) {

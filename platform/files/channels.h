@@ -5,9 +5,11 @@
 // host takes or gives the blocks; the host sees the same writes either way.
 //
 // Every file opened for appending is held (held_files.h): locked against
-// other runs, and able to go back to what it held when it was first opened,
-// which rollBack() does for them all. closeAll() and rollBack() never throw,
-// so the run's last step can always put its files in order.
+// other runs, journaled before its first byte is written (run_journal.h),
+// and able to go back to what it held when it was first opened, which
+// rollBack() does for them all. Before a file is held, what a dead run left
+// beside it is put in order (mended()). closeAll() and rollBack() never
+// throw, so the run's last step can always put its files in order.
 #pragma once
 
 #include <array>
@@ -19,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/files/block_reader.h"
 #include "platform/files/block_writer.h"
@@ -28,6 +31,14 @@
 
 namespace platform {
 
+// What a run found in a file and put in order before it appended to it: the
+// files of a run that died, or a leftover text not to be read back.
+struct Mended {
+  std::optional<DeadRun> deadRun;
+  std::string notCopied;  // the path of a file whose old text is passed over
+  std::uint64_t notCopiedBytes = 0;
+};
+
 class Channels final : public FileLayer {
  public:
   // Names are resolved against `folder` (absolute, as the host gives it);
@@ -36,11 +47,16 @@ class Channels final : public FileLayer {
   ~Channels() override;
 
   // Appending to a file another process holds is "Permission denied", and
-  // so is one whose lock it takes while this run waits.
-  void openAppend(Channel channel, std::string_view typedName) override;
-  void openInput(Channel channel, std::string_view typedName,
-                 ReadProgress* progress = nullptr) override;
+  // so is one whose lock it takes while this run waits. A name that is a
+  // symbolic link to nothing is the error its missing target gives ("Path
+  // not found"); no file is made through it.
+  void openAppend(Channel channel, std::string_view typedName,
+                  LeftoverCheck keepsLeftover = nullptr) override;
+  void openInput(Channel channel, std::string_view typedName, ReadProgress* progress = nullptr,
+                 std::uint64_t from = 0) override;
   [[nodiscard]] std::string_view readBlock(Channel channel) override;
+  std::size_t readAgain(Channel channel, std::uint64_t offset, char* into,
+                        std::size_t size) override;
   void close(Channel channel) override;
   [[nodiscard]] Appended appended(Channel channel) const override;
   [[nodiscard]] bool isOpen(Channel channel) const override;
@@ -54,9 +70,15 @@ class Channels final : public FileLayer {
   // opened for appending put back as it was when first opened (or removed,
   // when it was made then).
   void rollBack() noexcept;
-  // From now on nothing is taken back; the files stay locked until the
-  // channels go.
-  void keepFiles() noexcept { held_.keep(); }
+  // The run is complete: every file but the one last opened for appending
+  // on `spent` (the work file, whose lines the catalog now holds) is synced,
+  // and from then on nothing is taken back; the files stay locked until the
+  // channels go, and the spent file is removed then if it is still there.
+  // A signal recorded before ends the run instead, and a file that cannot
+  // be synced raises its code: either way nothing is kept.
+  void keepFiles(Channel spent);
+  // What the run put in order before it appended, in the order it came.
+  [[nodiscard]] const std::vector<Mended>& mended() const { return mended_; }
 
   // From now on every wait for a block thread on the calling thread also
   // watches `watch` (none: nullptr), whose check can end the run from
@@ -79,14 +101,15 @@ class Channels final : public FileLayer {
   struct Slot {
     int descriptor = -1;
     Mode mode = Mode::Closed;
-    bool atTextEnd = false;    // input: Ctrl-Z met or no byte left
-    std::size_t used = 0;      // input: bytes read in
-    std::size_t next = 0;      // input: the next unread byte of them
-    FileIdentity identity;     // the file the channel is open on
-    std::string path;          // the host path it was opened by
-    std::size_t held = 0;      // append: its entry in held_
-    std::uint64_t handed = 0;  // append: bytes the host has taken
-    std::uint64_t start = 0;   // append: where writing began
+    bool atTextEnd = false;      // input: Ctrl-Z met or no byte left
+    std::size_t used = 0;        // input: bytes read in
+    std::size_t next = 0;        // input: the next unread byte of them
+    FileIdentity identity;       // the file the channel is open on
+    std::string path;            // the host path it was opened by
+    std::size_t held = 0;        // append: its entry in held_
+    std::uint64_t handed = 0;    // append: bytes the host has taken
+    std::uint64_t start = 0;     // append: where writing began
+    std::uint64_t readFrom = 0;  // append: where the text to read back begins
     std::uint64_t sizeAtOpen = 0;
     std::uint64_t read = 0;  // input: bytes read from the file so far
     ReadProgress* progress = nullptr;
@@ -126,16 +149,21 @@ class Channels final : public FileLayer {
   void release(Channel channel) noexcept;
   // Opens the file for reading and writing, creating it when missing;
   // raises the opening's message when neither works.
-  static int openReadWrite(const std::string& path, bool& created);
-  // Holds a file just opened for appending: locks it, finds where appending
-  // starts and what it overwrites. False when the name no longer leads to
-  // the file locked (it was replaced meanwhile) and the open must be tried
-  // again; raises "Permission denied" when another process holds it.
-  bool holdOpened(Slot& slot, int descriptor, const std::string& path, bool created);
+  static int openReadWrite(const FilePlace& place, bool& created);
+  // Holds a file just opened for appending: locks it, puts in order what a
+  // dead run left beside it, judges its text, finds where appending starts
+  // and what it overwrites, journals it. False when the name no longer
+  // leads to the file locked (it was replaced meanwhile, or a dead run's
+  // files were put back) and the open must be tried again; raises
+  // "Permission denied" when another process holds it. On success the
+  // place is the held file's.
+  bool holdOpened(Channel channel, int descriptor, FilePlace& place, bool created,
+                  LeftoverCheck keepsLeftover);
 
   std::string folder_;
   std::array<Slot, kChannelCount> slots_;
   HeldFiles held_;
+  std::vector<Mended> mended_;
   std::function<void(const std::string&)> beforeLock_;
   WaitWatch* watch_ = nullptr;
   std::thread::id watchingThread_;

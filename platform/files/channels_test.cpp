@@ -1,6 +1,9 @@
 #include "platform/files/channels.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -224,7 +227,7 @@ TEST(Channels, KeptFilesAreNotTakenBack) {
     channels.openAppend(Channel::Catalog, "home.ssc");
     channels.write(Channel::Catalog, "complete");
     channels.close(Channel::Catalog);
-    channels.keepFiles();
+    channels.keepFiles(Channel::Work);
     channels.rollBack();
   }
   EXPECT_EQ(folder.read("home.ssc"), "complete");
@@ -358,6 +361,165 @@ TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
     EXPECT_EQ(code, ErrorCode::DiskFull) << bytes << " bytes";
     EXPECT_FALSE(channels.isOpen(Channel::Catalog));
   }
+}
+
+// A name that is a symbolic link to nothing is the error its missing
+// target gives, at once: no file is made through it, the link stays, and
+// a run that finds it as its catalog takes its work file back.
+TEST(Channels, ALinkToNothingIsPathNotFound) {
+  for (const char* target : {"/nonexistent-folder/home.ssc", "missing.ssc"}) {
+    const TemporaryFolder folder;
+    std::filesystem::create_symlink(target, folder.file("home.ssc"));
+    std::filesystem::create_symlink(target, folder.file("mysys.txt"));
+    for (const Channel channel : {Channel::Work, Channel::Catalog}) {
+      Channels channels(folder.path());
+      const char* name = channel == Channel::Work ? "mysys.txt" : "home.ssc";
+      EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(channel, name); }),
+                ErrorCode::PathNotFound)
+          << target;
+      EXPECT_FALSE(channels.isOpen(channel));
+      channels.rollBack();
+      EXPECT_EQ(std::filesystem::read_symlink(folder.file(name)), target);
+      EXPECT_FALSE(folder.exists("missing.ssc"));
+      EXPECT_FALSE(folder.exists(std::string(name) + "-journal"));
+    }
+  }
+}
+
+// Files are taken back through the folder they were opened in: renaming it
+// while the run goes on changes nothing.
+TEST(Channels, RollBackReachesAFolderRenamedMeanwhile) {
+  const TemporaryFolder folder;
+  std::filesystem::create_directory(folder.file("run"));
+  folder.put("run/home.ssc", "old\r\n");
+  Channels channels(folder.file("run"));
+  channels.openAppend(Channel::Work, "mysys.txt");
+  channels.write(Channel::Work, std::string(3000, 'w'));
+  channels.close(Channel::Work);
+  channels.openAppend(Channel::Catalog, "home.ssc");
+  channels.write(Channel::Catalog, "new\r\n");
+  channels.close(Channel::Catalog);
+  std::filesystem::rename(folder.file("run"), folder.file("moved"));
+  channels.rollBack();
+  EXPECT_FALSE(folder.exists("moved/mysys.txt"));
+  EXPECT_EQ(folder.read("moved/home.ssc"), "old\r\n");
+  EXPECT_EQ(std::filesystem::directory_iterator(folder.file("moved"))->path().filename(),
+            "home.ssc");
+}
+
+// A complete run keeps its catalog and takes its spent work file away,
+// whether or not the interpreter did; its journals go with it.
+TEST(Channels, TheSpentWorkFileGoesWhenTheRunEnds) {
+  for (const bool deletedAlready : {false, true}) {
+    const TemporaryFolder folder;
+    {
+      Channels channels(folder.path());
+      channels.openAppend(Channel::Work, "mysys.txt");
+      channels.write(Channel::Work, "lines\r\n");
+      channels.close(Channel::Work);
+      channels.openInput(Channel::Work, "mysys.txt");
+      channels.openAppend(Channel::Catalog, "home.ssc");
+      channels.write(Channel::Catalog, "lines\r\n");
+      channels.close(Channel::Catalog);
+      channels.close(Channel::Work);
+      channels.keepFiles(Channel::Work);
+      if (deletedAlready) {
+        folder.remove("mysys.txt");
+      }
+      EXPECT_TRUE(folder.exists("home.ssc-journal"));
+    }
+    EXPECT_FALSE(folder.exists("mysys.txt"));
+    EXPECT_EQ(folder.read("home.ssc"), "lines\r\n");
+    EXPECT_FALSE(folder.exists("mysys.txt-journal"));
+    EXPECT_FALSE(folder.exists("home.ssc-journal"));
+  }
+}
+
+// A run that is killed leaves its journals; the next run that opens one of
+// its files first puts back everything it began, and says so.
+TEST(Channels, TheNextRunPutsBackWhatAKilledRunBegan) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc",
+             "old\r\n\x1a"
+             "after the mark");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Channels channels(folder.path());
+    channels.openAppend(Channel::Work, "mysys.txt");
+    channels.write(Channel::Work, "lines\r\n");
+    channels.close(Channel::Work);
+    channels.openInput(Channel::Work, "mysys.txt");
+    channels.openAppend(Channel::Catalog, "home.ssc");
+    channels.write(Channel::Catalog, std::string(2000, 'n'));
+    channels.close(Channel::Catalog);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(folder.read("home.ssc").size(), 5U + 2000U);
+  ASSERT_TRUE(folder.exists("mysys.txt-journal"));
+
+  Channels channels(folder.path());
+  channels.openAppend(Channel::Work, "mysys.txt");
+  EXPECT_EQ(folder.read("home.ssc"),
+            "old\r\n\x1a"
+            "after the mark");
+  EXPECT_EQ(folder.read("mysys.txt"), "");
+  ASSERT_EQ(channels.mended().size(), 1U);
+  const std::optional<DeadRun>& dead = channels.mended()[0].deadRun;
+  ASSERT_TRUE(dead);
+  EXPECT_FALSE(dead->complete);
+  EXPECT_EQ(dead->putBack, std::vector<std::string>{folder.file("home.ssc")});
+  EXPECT_EQ(dead->removed, std::vector<std::string>{folder.file("mysys.txt")});
+  EXPECT_FALSE(folder.exists("home.ssc-journal"));
+}
+
+// A leftover the check turns down stays in the file, but reading back
+// begins after it, and the channels say so.
+TEST(Channels, ALeftoverTurnedDownIsPassedOver) {
+  const TemporaryFolder folder;
+  folder.put("mysys.txt", "cut sh");
+  Channels channels(folder.path());
+  channels.openAppend(Channel::Work, "mysys.txt", [](std::string_view last) {
+    EXPECT_EQ(last, "cut sh");
+    return false;
+  });
+  EXPECT_EQ(channels.appended(Channel::Work).from, 6U);
+  channels.write(Channel::Work, "new");
+  channels.close(Channel::Work);
+  EXPECT_EQ(folder.read("mysys.txt"), "cut shnew");
+  ASSERT_EQ(channels.mended().size(), 1U);
+  EXPECT_EQ(channels.mended()[0].notCopied, folder.file("mysys.txt"));
+  EXPECT_EQ(channels.mended()[0].notCopiedBytes, 6U);
+  channels.openInput(Channel::Work, "mysys.txt", nullptr, 6);
+  EXPECT_EQ(channels.readBlock(Channel::Work), "new");
+}
+
+// Reading again from any place leaves the reading in order where it was.
+TEST(Channels, ReadingAgainLeavesTheReadingAsItIs) {
+  const TemporaryFolder folder;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) {
+    bytes.push_back(static_cast<char>('a' + i % 26));
+  }
+  folder.put("in.txt", bytes);
+  Channels channels(folder.path());
+  channels.openInput(Channel::Work, "in.txt");
+  std::string read;
+  std::string again(100, ' ');
+  for (std::string_view block = channels.readBlock(Channel::Work); !block.empty();
+       block = channels.readBlock(Channel::Work)) {
+    read += block;
+    const std::uint64_t at = read.size() / 3;
+    ASSERT_EQ(channels.readAgain(Channel::Work, at, again.data(), again.size()),
+              std::min<std::size_t>(100, bytes.size() - at));
+    EXPECT_EQ(again.substr(0, std::min<std::size_t>(100, bytes.size() - at)),
+              bytes.substr(at, 100));
+  }
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(channels.readAgain(Channel::Work, bytes.size(), again.data(), again.size()), 0U);
 }
 
 }  // namespace

@@ -75,12 +75,23 @@ class Follower {
 };
 
 // What a channel open for appending has done so far: the host path it was
-// opened by, and how much longer than before the file is once its buffer is
-// out.
+// opened by, how much longer than before the file is once its buffer is
+// out, and where the text to read back begins: 0, or where appending began
+// when the file's old text is not to be read back (LeftoverCheck).
 struct Appended {
   std::string path;
   std::uint64_t grewBy = 0;
+  std::uint64_t from = 0;
 };
+
+// Says whether the text a file held when it was opened for appending is to
+// be read back with what the run appends, from its last bytes before the
+// point appending starts at: all of them, or the last kLeftoverTail when
+// there are more. A text that is not stays in the file (a failed run puts
+// the file back as it found it), but reading back begins after it
+// (Appended::from).
+using LeftoverCheck = bool (*)(std::string_view lastBytes);
+inline constexpr std::size_t kLeftoverTail = 1024;
 
 class FileLayer {
  public:
@@ -93,11 +104,14 @@ class FileLayer {
   // file_names.h), creating the file when missing; otherwise writing starts
   // at the first Ctrl-Z of its last 128 bytes, or at its end, and nothing is
   // cut off. A file the other channel has open is "Path/File access error".
-  virtual void openAppend(Channel channel, std::string_view typedName) = 0;
-  // Opens a closed channel for reading the file from its start; `progress`,
-  // when given, hears of every block read until the channel closes.
+  // `keepsLeftover`, when given, judges the text the file holds.
+  virtual void openAppend(Channel channel, std::string_view typedName,
+                          LeftoverCheck keepsLeftover = nullptr) = 0;
+  // Opens a closed channel for reading the file from byte `from` on;
+  // `progress`, when given, hears of every block read until the channel
+  // closes.
   virtual void openInput(Channel channel, std::string_view typedName,
-                         ReadProgress* progress = nullptr) = 0;
+                         ReadProgress* progress = nullptr, std::uint64_t from = 0) = 0;
 
   // Bytes to a channel open for appending, into its buffer; a full block
   // goes out first. Can end the run as writeBlock says.
@@ -128,6 +142,13 @@ class FileLayer {
   // hold until the channel is used again. Can end the run by a signal while
   // it waits for the block, and by what `progress` throws.
   [[nodiscard]] virtual std::string_view readBlock(Channel channel) = 0;
+  // The file of a channel open for input read again from byte `offset`,
+  // beside the reading in order, which it leaves as it is: up to `size`
+  // bytes into `into`, their count (0 at the end of the file). It ends the
+  // run for a recorded signal, and tells the channel's progress, as
+  // readBlock does.
+  virtual std::size_t readAgain(Channel channel, std::uint64_t offset, char* into,
+                                std::size_t size) = 0;
 
   // A reader of the file the channel (open for appending) writes, as
   // Follower says; nothing when this layer or this file cannot be followed

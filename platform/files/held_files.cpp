@@ -5,6 +5,10 @@
 
 #include <cerrno>
 
+#include "base/error_code.h"
+#include "platform/files/file_errors.h"
+#include "platform/files/file_failure.h"
+
 namespace platform {
 namespace {
 
@@ -36,14 +40,6 @@ bool cutBack(int descriptor, std::uint64_t length) {
 
 }  // namespace
 
-void removeIfStillNamed(const std::string& path, const FileIdentity& identity) noexcept {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 &&
-      FileIdentity{status.st_dev, status.st_ino} == identity) {
-    ::unlink(path.c_str());
-  }
-}
-
 std::optional<std::size_t> HeldFiles::find(const FileIdentity& identity) const {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_[i].identity == identity) {
@@ -53,12 +49,23 @@ std::optional<std::size_t> HeldFiles::find(const FileIdentity& identity) const {
   return std::nullopt;
 }
 
-std::size_t HeldFiles::hold(HeldFile file) {
+std::size_t HeldFiles::hold(HeldFile&& file) {
+  files_.reserve(files_.size() + 1);
+  if (file.regular) {
+    journal_.add(file.place, {file.place.path(), file.identity.inode, bornOf(file.descriptor),
+                              file.created, file.sizeAtOpen, file.start, file.overwritten});
+  }
   files_.push_back(std::move(file));
   return files_.size() - 1;
 }
 
+std::optional<DeadRun> HeldFiles::resolveDeadRun(const FilePlace& place, int inHand) const {
+  return platform::resolveDeadRun(
+      place, inHand, [this](const FileIdentity& identity) { return find(identity).has_value(); });
+}
+
 void HeldFiles::rollBack() noexcept {
+  bool durable = true;
   if (!keep_) {
     // The catalog was opened after the work file: the last one goes first.
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
@@ -66,18 +73,57 @@ void HeldFiles::rollBack() noexcept {
         continue;  // what went to a device or a pipe cannot be taken back
       }
       if (file->created) {
-        removeIfStillNamed(file->path, file->identity);
+        if (file->place.removeIf(file->identity) && !file->place.syncFolder()) {
+          durable = false;
+        }
         continue;
       }
-      if (cutBack(file->descriptor, file->sizeAtOpen)) {
-        writeAt(file->descriptor, file->overwritten, file->start);
+      if (!cutBack(file->descriptor, file->sizeAtOpen) ||
+          !writeAt(file->descriptor, file->overwritten, file->start) ||
+          !syncFile(file->descriptor)) {
+        durable = false;
       }
     }
+  }
+  if (!durable) {
+    // The journal stays: the next run puts back what this one could not.
+    journal_.abandon();
   }
   release();
 }
 
+void HeldFiles::keep(Channel spentChannel) {
+  std::optional<std::size_t> spent;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    HeldFile& file = files_[i];
+    if (file.channel == spentChannel) {
+      spent = i;
+    } else if (file.regular && !syncFile(file.descriptor)) {
+      const int error = errno;
+      base::raise(errorCodeFor(FileOperation::Write, error),
+                  fileFailure("cannot make sure the disk holds", file.place.path(), error));
+    }
+  }
+  journal_.complete(spent ? std::optional<FileIdentity>(files_[*spent].identity) : std::nullopt);
+  keep_ = true;
+  spent_ = spent;
+}
+
 void HeldFiles::release() noexcept {
+  bool durable = true;
+  if (keep_ && spent_) {
+    // Its lines are all in the catalog: a run that finds it would copy them
+    // again. The interpreter may have deleted it already; either way its
+    // going must be on disk before the journal goes.
+    const HeldFile& file = files_[*spent_];
+    file.place.removeIf(file.identity);
+    durable = file.place.syncFolder();
+  }
+  if (durable) {
+    journal_.end();
+  } else {
+    journal_.abandon();
+  }
   for (HeldFile& file : files_) {
     if (file.descriptor >= 0) {
       ::close(file.descriptor);
@@ -85,6 +131,7 @@ void HeldFiles::release() noexcept {
   }
   files_.clear();
   keep_ = false;
+  spent_.reset();
 }
 
 }  // namespace platform

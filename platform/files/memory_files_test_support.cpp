@@ -74,7 +74,8 @@ std::string MemoryFiles::openable(std::string_view typedName) const {
   return path;
 }
 
-void MemoryFiles::openAppend(Channel channel, std::string_view typedName) {
+void MemoryFiles::openAppend(Channel channel, std::string_view typedName,
+                             LeftoverCheck keepsLeftover) {
   Open& open = open_[indexOf(channel)];
   assert(open.mode == Mode::Closed);
   std::string path = openable(typedName);
@@ -82,14 +83,18 @@ void MemoryFiles::openAppend(Channel channel, std::string_view typedName) {
   if (!file) {
     file = std::make_shared<File>();
   }
-  const std::string& bytes = file->bytes;
+  const std::string_view bytes = file->bytes;
   const std::size_t tailStart = bytes.size() - std::min(bytes.size(), kCtrlZWindow);
-  open = {Mode::Append, std::move(path),
-          file,         tailStart + appendStartIn(std::string_view(bytes).substr(tailStart)),
-          bytes.size(), nullptr};
+  const std::size_t start = tailStart + appendStartIn(bytes.substr(tailStart));
+  const std::size_t lastFrom = start - std::min(start, kLeftoverTail);
+  const bool passedOver = keepsLeftover != nullptr && start > 0 &&
+                          !keepsLeftover(bytes.substr(lastFrom, start - lastFrom));
+  open = {Mode::Append, std::move(path),       file, start, bytes.size(),
+          nullptr,      passedOver ? start : 0};
 }
 
-void MemoryFiles::openInput(Channel channel, std::string_view typedName, ReadProgress* progress) {
+void MemoryFiles::openInput(Channel channel, std::string_view typedName, ReadProgress* progress,
+                            std::uint64_t from) {
   Open& open = open_[indexOf(channel)];
   assert(open.mode == Mode::Closed);
   std::string path = openable(typedName);
@@ -97,7 +102,20 @@ void MemoryFiles::openInput(Channel channel, std::string_view typedName, ReadPro
   if (file == files_.end()) {
     base::raise(ErrorCode::FileNotFound);
   }
-  open = {Mode::Input, std::move(path), file->second, 0, file->second->bytes.size(), progress};
+  open = {Mode::Input, std::move(path), file->second, from, file->second->bytes.size(), progress};
+}
+
+std::size_t MemoryFiles::readAgain(Channel channel, std::uint64_t offset, char* into,
+                                   std::size_t size) {
+  const Open& open = open_[indexOf(channel)];
+  assert(open.mode == Mode::Input);
+  const std::string& bytes = open.file->bytes;
+  if (offset >= bytes.size()) {
+    return 0;
+  }
+  const std::size_t count = std::min<std::size_t>(size, bytes.size() - offset);
+  std::copy_n(bytes.data() + offset, count, into);
+  return count;
 }
 
 std::string_view MemoryFiles::readBlock(Channel channel) {
@@ -163,7 +181,7 @@ Appended MemoryFiles::appended(Channel channel) const {
   const Open& open = open_[indexOf(channel)];
   assert(open.mode == Mode::Append);
   const std::uint64_t end = open.at + bufferOf(channel).used;
-  return {open.path, end > open.sizeAtOpen ? end - open.sizeAtOpen : 0};
+  return {open.path, end > open.sizeAtOpen ? end - open.sizeAtOpen : 0, open.from};
 }
 
 bool MemoryFiles::isOpen(Channel channel) const {

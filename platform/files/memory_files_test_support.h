@@ -8,9 +8,9 @@
 // Opening fails as the real layer's does for what a test sets up: a missing
 // folder ("Path not found"), a missing file for input ("File not found"),
 // the file the other channel has open ("Path/File access error"), or a
-// refusal the test names. Nothing waits and no signal is looked at, and no
-// file can be followed while it is written: the rewrite reads it once it is
-// closed.
+// refusal the test names. Nothing waits and no signal is looked at, no
+// file can be followed while it is written (the rewrite reads it once it
+// is closed), and nothing is journaled: a run in memory cannot be killed.
 #pragma once
 
 #include <array>
@@ -54,10 +54,13 @@ class MemoryFiles final : public FileLayer {
   // Opening the file, either way, raises `code`.
   void refuseOpening(std::string_view name, base::ErrorCode code);
 
-  void openAppend(Channel channel, std::string_view typedName) override;
-  void openInput(Channel channel, std::string_view typedName,
-                 ReadProgress* progress = nullptr) override;
+  void openAppend(Channel channel, std::string_view typedName,
+                  LeftoverCheck keepsLeftover = nullptr) override;
+  void openInput(Channel channel, std::string_view typedName, ReadProgress* progress = nullptr,
+                 std::uint64_t from = 0) override;
   [[nodiscard]] std::string_view readBlock(Channel channel) override;
+  std::size_t readAgain(Channel channel, std::uint64_t offset, char* into,
+                        std::size_t size) override;
   void close(Channel channel) override;
   [[nodiscard]] Appended appended(Channel channel) const override;
   [[nodiscard]] bool isOpen(Channel channel) const override;
@@ -77,6 +80,7 @@ class MemoryFiles final : public FileLayer {
     std::uint64_t at = 0;  // append: where the next write goes; input: the next byte
     std::uint64_t sizeAtOpen = 0;
     ReadProgress* progress = nullptr;
+    std::uint64_t from = 0;  // append: where the text to read back begins
   };
 
   void writeBlock(Channel channel) override;

@@ -39,20 +39,25 @@ if have taskset && (($(nproc) >= 3)); then
 else
   skip_part "taskset or three CPUs are missing, so the run kept to two CPUs did not run"
 fi
-# The interpreter deletes nothing, so both files stay to be measured.
+# The interpreter keeps a copy of the work file to be measured.
+cat >keep <<'SCRIPT'
+#!/bin/sh
+cp mysys.txt kept.txt && rm mysys.txt
+SCRIPT
+chmod +x keep
 for case in "${cases[@]}"; do
   read -r count cpus <<<"$case"
   kept=()
   [ -z "$cpus" ] || kept=(taskset -c "$cpus")
-  rm -f home.ssc mysys.txt trace.*
+  rm -f home.ssc mysys.txt kept.txt trace.*
   printf '2home\nSol\nRock\n%s\n1\n2\n1\n2\n0\n0\n' "$count" >answers.txt
   # LeakSanitizer cannot run under ptrace.
-  env COMSPEC=/bin/true ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+  env COMSPEC="$WORK/keep" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     strace -ff -ttt -y -e trace=write,read,pread64,clone,clone3 -o trace \
     "${kept[@]}" setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>err.txt
   expect_eq 0 "$?" "exit status under strace ($case)"
   expect_eq "$(blocks "$(stat -c %s home.ssc)")" "$(sizes /home.ssc)" "writes to the catalog ($case)"
-  expect_eq "$(blocks "$(stat -c %s mysys.txt)")" "$(sizes /mysys.txt)" "writes to the work file ($case)"
+  expect_eq "$(blocks "$(stat -c %s kept.txt)")" "$(sizes /mysys.txt)" "writes to the work file ($case)"
   threads=$(cat trace.* | grep -c CLONE_THREAD)
   if ((count == 0)); then
     expect_eq 0 "$threads" "threads started by a run of a few blocks"

@@ -5,7 +5,7 @@
 # the run (a leftover work file is cut back to its own bytes, a Ctrl-Z the
 # catalog's append began at is put back with the bytes after it), and a
 # file the run made is gone. A fault after the catalog is complete takes
-# nothing back.
+# nothing back, but the work file, spent, goes.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -146,7 +146,9 @@ done
 
 # --- After the catalog is complete -----------------------------------------------
 # An interpreter that cannot be started, and one that deletes nothing: the
-# catalog stays complete and the work file stays with the whole system.
+# catalog stays complete, and the work file, whose every line it holds, is
+# removed by the run itself, which would otherwise copy it again. The
+# status and the message stay those of the interpreter's end.
 banners 3 home >"$WORK/one.txt"
 lay ctrlz "$WORK/ctrlz.txt"
 { head -c "$(($(grep -abo $'\032' "$WORK/ctrlz.txt" | cut -d: -f1)))" "$WORK/ctrlz.txt"
@@ -158,7 +160,8 @@ while read -r interpreter status; do
   expect_eq "$status" "$STATUS" "exit status with COMSPEC=$interpreter"
   [ "$status" = 0 ] || expect_report "Illegal function call"
   expect_bytes home.ssc "$WORK/complete.txt" "catalog with COMSPEC=$interpreter"
-  expect_bytes mysys.txt "$WORK/one.txt" "work file with COMSPEC=$interpreter"
+  [ ! -e mysys.txt ] || fail "the spent work file stayed with COMSPEC=$interpreter"
+  [ -z "$(find . -name '*-journal')" ] || fail "a journal stayed with COMSPEC=$interpreter"
 done <<INTERPRETERS
 $WORK/no-such-interpreter 1
 $(type -P true) 0

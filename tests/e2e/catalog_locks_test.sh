@@ -55,23 +55,30 @@ LOCKED
 
 # --- A killed run leaves no lock ---------------------------------------------------
 # SIGKILL in the work phase, then a run in the same folder; SIGKILL in the
-# rewrite, then a run from another folder to the same catalog. No program
-# can take back what a killed run wrote, so the next run copies a leftover
-# work file along or appends behind a cut record; it must not be refused.
+# rewrite, then a run from another folder to the same catalog. The next run
+# is not refused, and it first undoes what the killed one began, through
+# the journal beside the killed run's work file or beside the catalog: the
+# catalog holds its old lines and the new system, and no file of the
+# killed run is left.
 for phase in work rewrite; do
   fresh killed
   lay plain home.ssc
+  cp home.ssc "$WORK/old.ssc"
   catch_phase "$phase" 100000 || fail "the run ended ($STATUS) before SIGKILL in its $phase phase"
   kill -KILL "$RUN_PID"
   end_run
   expect_eq 137 "$STATUS" "exit status after SIGKILL"
   if [ "$phase" = work ]; then name=home; else fresh next && name='..\killed\home'; fi
   banners 3 "$name" >"$WORK/one.txt"
+  cat "$WORK/old.ssc" "$WORK/one.txt" >"$WORK/after.txt"
   run_mode 3 "$name" -u COMSPEC
   expect_eq 0 "$STATUS" "exit status of a run after one killed in its $phase phase"
-  [ ! -e mysys.txt ] || fail "the run after the killed one left its work file"
-  tail -c "$(size_of "$WORK/one.txt")" "$WORK/killed/home.ssc" | cmp -s - "$WORK/one.txt" ||
-    fail "the run after one killed in its $phase phase did not append its system"
+  expect_bytes "$WORK/killed/home.ssc" "$WORK/after.txt" \
+    "the catalog after a run killed in its $phase phase and the next"
+  grep -q "^vornhelm: undid a run that was killed" err.txt ||
+    fail "the run after one killed in its $phase phase did not say what it undid: $(cat err.txt)"
+  left=$(find "$WORK/killed" "$PWD" -name 'mysys.txt*' -o -name '*-journal')
+  [ -z "$left" ] || fail "files of the killed run or the next were left: $left"
 done
 
 # --- Two runs at once -------------------------------------------------------------

@@ -3,7 +3,8 @@
 # blocks (the catalog is a FIFO nobody reads) and on an interpreter that
 # takes its time deleting the work file, whether the interpreter ends on the
 # signal passed on to it or ignores it. The blocked run takes its work file
-# back; the interpreter's run had its catalog complete and keeps both files.
+# back; the interpreter's run had its catalog complete and keeps it, and
+# removes its spent work file itself.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -98,7 +99,7 @@ for interpreter in ends-on-term ignores-term; do
     kill -KILL "$child" "$sleeper" 2>/dev/null
   fi
   expect_bytes home.ssc ../complete.txt "catalog after SIGTERM while $interpreter runs"
-  expect_bytes mysys.txt ../one.txt "work file after SIGTERM while $interpreter runs"
+  [ ! -e mysys.txt ] || fail "the spent work file stayed after SIGTERM while $interpreter runs"
   cd "$WORK" || fail "no work folder"
 done
 pass

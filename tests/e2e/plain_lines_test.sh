@@ -189,8 +189,9 @@ if mount_small "$W/small" size=64k; then
   [[ $(cat "$W/err.txt") == *"for the work file and the catalog's growth together"* ]] ||
     fail "the plain line when the two together cannot fit: $(cat "$W/err.txt")"
   # The least fits, what is written does not: the write that fails says so.
+  # (The journal beside the work file takes a block of the 64 kB.)
   rm -rf "${W:?}/small/"*
-  run_answers "$(asteroid_answers '..\run\home' Sol 130)"$'\n'
+  run_answers "$(asteroid_answers '..\run\home' Sol 125)"$'\n'
   expect_plain "a disk that fills up" "Disk full" \
     "cannot write $W/small/mysys.txt: No space left on device"
   cd "$W" && umount "$W/small"

@@ -1,0 +1,24 @@
+#include "control/mended_report.h"
+
+#include <gtest/gtest.h>
+
+namespace control {
+namespace {
+
+TEST(MendedReport, OneLineForEachThingPutInOrder) {
+  platform::DeadRun undone{false, {"/a/home.ssc"}, {"/a/mysys.txt"}, {}};
+  platform::DeadRun finished{true, {}, {"/a/mysys.txt"}, {"/b/x.ssc"}};
+  const std::vector<platform::Mended> mended = {
+      {undone, {}, 0}, {finished, {}, 0}, {std::nullopt, "/a/mysys.txt", 5321}};
+  EXPECT_EQ(mendedLines(mended),
+            (std::vector<std::string>{
+                "vornhelm: undid a run that was killed before its catalog was complete; put back "
+                "as they were /a/home.ssc; removed /a/mysys.txt",
+                "vornhelm: a run that was killed after its catalog was complete left its work "
+                "file; removed /a/mysys.txt; left alone, as they have changed since: /b/x.ssc",
+                "vornhelm: /a/mysys.txt ends in a system cut short (5321 bytes, left by a run "
+                "that was killed); they were not copied"}));
+}
+
+}  // namespace
+}  // namespace control
