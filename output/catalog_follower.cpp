@@ -39,6 +39,8 @@ CatalogFollower::CatalogFollower(WorkFileWriter& writer, platform::FileLayer& fi
     // there, and fails there.
     return;
   }
+  // A leftover cut short is passed over, as the rewrite after does.
+  follower->startAt(writer_.readFrom());
   follower_ = std::move(follower);
   try {
     converting_.emplace("catalog-convert",

@@ -307,7 +307,7 @@ platform::Appended rewriteCatalog(WorkFileWriter& writer, platform::FileLayer& f
                                   std::string_view catalogName, WritingWatch* watch) {
   using platform::Channel;
   writer.closeWorkFile();
-  files.openInput(Channel::Work, kWorkFileName, watch);
+  files.openInput(Channel::Work, kWorkFileName, watch, writer.readFrom());
   std::string catalogFileName(catalogName);
   catalogFileName.append(".ssc");
   files.openAppend(Channel::Catalog, catalogFileName);

@@ -1,5 +1,6 @@
 #include "output/work_file_writer.h"
 
+#include "output/leftover_check.h"
 #include "output/number_text.h"
 
 namespace output {
@@ -22,7 +23,9 @@ std::string creditLine(std::uint16_t seedWord) {
 void WorkFileWriter::openWorkFile(std::uint16_t seedWord, const RecordedAnswers& answers) {
   credit_ = creditLine(seedWord);
   bodies_ = {};
-  files_.openAppend(kWork, kWorkFileName);
+  // A leftover that ends in a system cut short is not copied along.
+  files_.openAppend(kWork, kWorkFileName, endsWithWholeSystem);
+  readFrom_ = files_.appended(kWork).from;
   files_.printLine(kWork, {});
   files_.printLine(kWork, kRuleLine);
   files_.printLine(kWork, credit_);

@@ -61,6 +61,10 @@ class WorkFileWriter final : public RecordSink {
   // Everything written is on disk afterwards.
   void closeWorkFile();
 
+  // Where the text to be copied into the catalog begins in the work file:
+  // 0, or where this run's text begins when a leftover before it ends in a
+  // system cut short (output/leftover_check.h).
+  [[nodiscard]] std::uint64_t readFrom() const { return readFrom_; }
   // The records written since the work file was opened.
   [[nodiscard]] const BodyCounts& bodies() const { return bodies_; }
   // Who hears of each record from now on (nothing: no one).
@@ -73,6 +77,7 @@ class WorkFileWriter final : public RecordSink {
   GlyphOf glyph_;
   std::string credit_;
   BodyCounts bodies_;
+  std::uint64_t readFrom_ = 0;
   WritingWatch* watch_ = nullptr;
 };
 

@@ -71,11 +71,18 @@ TEST(WorkFileWriter, BannersReachTheCatalogUnchanged) {
   }
 }
 
+// The new text follows a leftover work file. One whose last system is whole
+// is to be copied along with it; one cut short by a run that was killed is
+// passed over: reading back begins after it.
 TEST(WorkFileWriter, FollowsALeftoverWorkFile) {
-  Writer w;
-  w.files.put("mysys.txt", "left over\r\n");
-  w.writer.openWorkFile(kSeed);
-  EXPECT_EQ(w.closedContent(), "left over\r\n" + header());
+  const std::string whole = header() + "left over\r\n" + trailer();
+  for (const std::string& leftover : {whole, whole + header() + "cut sh"}) {
+    Writer w;
+    w.files.put("mysys.txt", leftover);
+    w.writer.openWorkFile(kSeed);
+    EXPECT_EQ(w.writer.readFrom(), leftover == whole ? 0U : leftover.size());
+    EXPECT_EQ(w.closedContent(), leftover + header());
+  }
 }
 
 TEST(WorkFileWriter, PrintLines) {

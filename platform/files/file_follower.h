@@ -39,6 +39,7 @@ class FileFollower final : public Follower {
     stopped_ = true;
     handed_->wake();
   }
+  void startAt(std::uint64_t offset) override { at_ = offset; }
 
   // What one read takes at most, and what a wait waits for.
   static constexpr std::size_t kReadSize = 128 * kBlockSize;

@@ -70,6 +70,10 @@ class Follower {
   [[nodiscard]] virtual bool complete() const = 0;
   // How many bytes of the file can be read so far: at the end, its length.
   [[nodiscard]] virtual std::uint64_t readable() const = 0;
+  // Before the first next(): reading begins at byte `offset` of the file,
+  // which must be on the disk already (the old text before appending
+  // began), not byte 0.
+  virtual void startAt(std::uint64_t offset) = 0;
   // A wait in next(), now or later, ends at once with nothing.
   virtual void stop() noexcept = 0;
 };
@@ -91,7 +95,9 @@ struct Appended {
 // the file back as it found it), but reading back begins after it
 // (Appended::from).
 using LeftoverCheck = bool (*)(std::string_view lastBytes);
-inline constexpr std::size_t kLeftoverTail = 1024;
+// Enough for a header whose twenty answers are 255 bytes each and written
+// escaped, some 16 KB, and a trailer.
+inline constexpr std::size_t kLeftoverTail = std::size_t{32} * 1024;
 
 class FileLayer {
  public:

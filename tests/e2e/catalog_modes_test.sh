@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every mode ends with the header and trailer converted into the catalog,
 # CR LF line ends and no work file left; a second run appends behind the
-# first, and a work file left by an earlier run is copied along. A catalog
-# that is a named pipe gets the same bytes, read by whoever opened it first.
+# first, and a work file left by an earlier run is copied along when its
+# last system is whole, and passed over, with a line on standard error,
+# when it is cut short. A catalog that is a named pipe gets the same bytes,
+# read by whoever opened it first.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -24,13 +26,30 @@ run_mode 3 home1 -u COMSPEC
 expect_eq 0 "$STATUS" "exit status of the second run"
 expect_bytes home1.ssc two.txt "catalog after a second run"
 
-# A leftover work file: its old lines come first, converted.
-printf 'left, over\r\n' >mysys.txt
+# A leftover work file whose last system is whole: its old lines come
+# first, converted. One cut short in its records is not copied.
+# system_of_seed_7 LINE [TRAILER]: a header, the one record line, and the
+# trailer unless TRAILER is "cut".
+system_of_seed_7() {
+  printf '\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n' "$RULE" "$(credit_line 7)" "$RULE" "$1"
+  [ "${2:-}" = cut ] || printf '%s\r\n%s\r\n%s\r\n' "$RULE" "$(credit_line 7)" "$RULE"
+}
+system_of_seed_7 '"left, over","Sol"' >mysys.txt
+{ system_of_seed_7 '"left  over" "Sol"'; banners 2 left; } >left.txt
 run_mode 2 left -u COMSPEC
-expect_eq 0 "$STATUS" "exit status with a leftover work file"
-{ printf 'left  over\r\n'; banners 2 left; } >left.txt
-expect_bytes left.ssc left.txt "catalog with the leftover work file"
+expect_eq 0 "$STATUS" "exit status with a whole leftover work file"
+expect_bytes left.ssc left.txt "catalog with the whole leftover work file"
 [ -e mysys.txt ] && fail "the leftover work file was not deleted"
+! grep -q "cut short" err.txt || fail "a whole leftover was reported: $(cat err.txt)"
+{ system_of_seed_7 '"left, over","Sol"' cut; printf '{\r\n     Radius'; } >mysys.txt
+cut=$(size_of mysys.txt)
+banners 2 torn >torn.txt
+run_mode 2 torn -u COMSPEC
+expect_eq 0 "$STATUS" "exit status with a leftover cut short"
+expect_bytes torn.ssc torn.txt "catalog with a leftover cut short"
+[ -e mysys.txt ] && fail "the leftover cut short was not deleted"
+grep -qxF "vornhelm: $PWD/mysys.txt ends in a system cut short ($cut bytes, left by a run that was killed); they were not copied" err.txt ||
+  fail "no line about the leftover cut short: $(cat err.txt)"
 
 # Letter case is kept.
 run_mode 3 MixedUp -u COMSPEC
