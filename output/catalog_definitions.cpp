@@ -43,6 +43,22 @@ std::uint64_t counterOf(std::string_view name, std::string_view prefix) {
   return value;
 }
 
+// A name held whole in memory, read again from there should it be longer
+// than the scan keeps (no name is), its catalog form to `form`.
+class NameLongLines final : public LongLines {
+ public:
+  NameLongLines(std::string_view name, std::string& form) : name_(name), form_(form) {}
+  std::size_t readAgain(std::uint64_t offset, char* into, std::size_t size) override {
+    const std::string_view rest = offset < name_.size() ? name_.substr(offset) : "";
+    return rest.copy(into, size);
+  }
+  void put(std::string_view catalogBytes) override { form_.append(catalogBytes); }
+
+ private:
+  std::string_view name_;
+  std::string& form_;
+};
+
 }  // namespace
 
 std::string catalogNameOf(std::string_view name, GlyphOf glyph) {
@@ -54,8 +70,10 @@ std::string catalogNameOf(std::string_view name, GlyphOf glyph) {
   // Inside a write line, which never ends in "*", the conversion of the
   // line is that of each of its parts; an escaped name holds no line end
   // and does not end in "*" either, so it converts as a line of its own.
-  CatalogScan scan;
-  std::string form(scan.feed(escaped));
+  std::string form;
+  NameLongLines longLines(escaped, form);
+  CatalogScan scan(longLines);
+  form += scan.feed(escaped);
   form += scan.finish();
   form.resize(form.size() - 2);  // its CR LF
   return form;

@@ -53,6 +53,15 @@ CatalogFollower::CatalogFollower(WorkFileWriter& writer, platform::FileLayer& fi
   }
 }
 
+std::size_t CatalogFollower::FollowedLongLines::readAgain(std::uint64_t offset, char* into,
+                                                          std::size_t size) {
+  return owner_.follower_->readAgain(owner_.writer_.readFrom() + offset, into, size);
+}
+
+void CatalogFollower::FollowedLongLines::put(std::string_view catalogBytes) {
+  owner_.files_.write(Channel::Catalog, catalogBytes);
+}
+
 CatalogFollower::~CatalogFollower() {
   if (converting_) {
     follower_->stop();

@@ -66,11 +66,25 @@ class CatalogFollower {
   // bytes.
   void convert(platform::SideThread& thread);
 
+  // A long line read again through the follower, which has given every
+  // byte of it by the time its end is found, its catalog bytes to the
+  // catalog.
+  class FollowedLongLines final : public LongLines {
+   public:
+    explicit FollowedLongLines(CatalogFollower& owner) : owner_(owner) {}
+    std::size_t readAgain(std::uint64_t offset, char* into, std::size_t size) override;
+    void put(std::string_view catalogBytes) override;
+
+   private:
+    CatalogFollower& owner_;
+  };
+
   WorkFileWriter& writer_;
   platform::FileLayer& files_;
   std::string catalogName_;
   std::unique_ptr<platform::Follower> follower_;
-  CatalogScan scan_;
+  FollowedLongLines longLines_{*this};
+  CatalogScan scan_{longLines_};
   // Last: it goes first, before what its work uses.
   std::optional<platform::SideThread> converting_;
 };

@@ -45,9 +45,15 @@ struct RunFiles {
   platform::Channels channels{folder.path()};
   WorkFileWriter writer{channels, noGlyph};
 
+  // `asARun`: the work file opened as a run opens it, with its header and
+  // its leftover judged.
   platform::Appended rewrite(const std::vector<std::string>& lines, bool alongside,
-                             std::string_view name = "home") {
-    channels.openAppend(Channel::Work, kWorkFileName);
+                             std::string_view name = "home", bool asARun = false) {
+    if (asARun) {
+      writer.openWorkFile(7, {});
+    } else {
+      channels.openAppend(Channel::Work, kWorkFileName);
+    }
     CatalogFollower rewrite(writer, channels, name, alongside);
     EXPECT_EQ(rewrite.following(), alongside);
     for (const std::string& line : lines) {
@@ -89,6 +95,30 @@ TEST(CatalogFollower, WritesTheCatalogTheRewriteAfterWrites) {
     EXPECT_EQ(alongside.folder.read("mysys.txt"), after.folder.read("mysys.txt"));
     EXPECT_EQ(beside.grewBy, serial.grewBy);
     EXPECT_GT(serial.grewBy, 0U);
+  }
+}
+
+// Lines longer than the scan keeps, read again through the follower, and a
+// leftover cut short, which both pass over, give the catalog of the rewrite
+// after too.
+TEST(CatalogFollower, LongLinesAndLeftoversCutShortAsTheRewriteAfter) {
+  std::vector<std::string> lines = workLines(500);
+  lines.insert(lines.begin() + 700, std::string(20000, 'x') + " .5 *");
+  lines.insert(lines.begin() + 900, std::string(30000, ' ') + ", .a");
+  for (const std::string leftover : {"", "an earlier line, cut sh"}) {
+    RunFiles after;
+    RunFiles alongside;
+    for (RunFiles* run : {&after, &alongside}) {
+      if (!leftover.empty()) {
+        run->folder.put("mysys.txt", leftover);
+      }
+    }
+    after.rewrite(lines, false, "home", true);
+    alongside.rewrite(lines, true, "home", true);
+    const std::string catalog = after.folder.read("home.ssc");
+    EXPECT_EQ(alongside.folder.read("home.ssc"), catalog) << "leftover '" << leftover << "'";
+    EXPECT_NE(catalog.find(std::string(20000, 'x') + " 0.5\"\r\n"), std::string::npos);
+    EXPECT_EQ(catalog.find("earlier"), std::string::npos);
   }
 }
 

@@ -17,7 +17,7 @@ constexpr char kCtrlZ = base::kCtrlZ;
 constexpr char kGuard = '\r';
 // Room for the open line kept between blocks: every line Vornhelm writes
 // fits (the longest, a write line of two 255-character names escaped, has
-// some 3,100 bytes).
+// some 3,100 bytes). A longer one is converted as a long line.
 constexpr std::size_t kCarryRoom = 4096;
 
 template <unsigned char kMask, unsigned char kValue>
@@ -212,6 +212,23 @@ ScanEnd scanLines(Cursor& at, const char* end, bool fileEnds) {
   return result;
 }
 
+// A long line read again from the work file's channel, whose reading began
+// at `from`, its catalog bytes to the catalog's.
+class ChannelLongLines final : public LongLines {
+ public:
+  ChannelLongLines(platform::FileLayer& files, std::uint64_t from) : files_(files), from_(from) {}
+  std::size_t readAgain(std::uint64_t offset, char* into, std::size_t size) override {
+    return files_.readAgain(platform::Channel::Work, from_ + offset, into, size);
+  }
+  void put(std::string_view catalogBytes) override {
+    files_.write(platform::Channel::Catalog, catalogBytes);
+  }
+
+ private:
+  platform::FileLayer& files_;
+  std::uint64_t from_;
+};
+
 }  // namespace
 
 std::string deleteCommand() {
@@ -220,8 +237,9 @@ std::string deleteCommand() {
   return command;
 }
 
-CatalogScan::CatalogScan()
-    : raw_(1 + kCarryRoom + platform::kBlockSize + 1 + kWord),
+CatalogScan::CatalogScan(LongLines& longLines)
+    : longLines_(longLines),
+      raw_(1 + kCarryRoom + platform::kBlockSize + 1 + kWord),
       out_(2 * (kCarryRoom + platform::kBlockSize) + 2 * kWord) {
   raw_[0] = kGuard;
 }
@@ -230,9 +248,16 @@ std::string_view CatalogScan::feed(std::string_view bytes) {
   if (textEnded_) {
     return {};
   }
-  carry(bytes.size());
+  if (!inLongLine_) {
+    carry(bytes.size());
+  }
+  if (inLongLine_) {
+    return feedLong(bytes, false);
+  }
   bytes.copy(raw_.data() + 1 + rawLength_, bytes.size());
   rawLength_ += bytes.size();
+  fedOffset_ = fed_;
+  fed_ += bytes.size();
   return scan(false);
 }
 
@@ -240,9 +265,49 @@ std::string_view CatalogScan::finish() {
   if (textEnded_) {
     return {};
   }
-  carry(0);
+  if (!inLongLine_) {
+    carry(0);
+  }
+  if (inLongLine_) {
+    return feedLong({}, true);
+  }
   textEnded_ = true;
+  fedOffset_ = fed_;
   return scan(true);
+}
+
+std::string_view CatalogScan::feedLong(std::string_view bytes, bool fileEnds) {
+  const std::uint64_t offset = fed_;
+  fed_ += bytes.size();
+  const std::size_t taken = longLine_.findEnd(bytes, offset, fileEnds);
+  if (taken == std::string_view::npos) {
+    return {};
+  }
+  longLine_.convert(longLines_);
+  inLongLine_ = false;
+  if (longLine_.endedText() || fileEnds) {
+    textEnded_ = true;
+    return {};
+  }
+  // What follows it is scanned as if it came now, on its own.
+  const std::string_view rest = bytes.substr(taken);
+  rawLength_ = 0;
+  lineStart_ = 0;
+  resumeAt_ = 0;
+  fedAt_ = 0;
+  outLength_ = 0;
+  lineOutStart_ = 0;
+  lineOffset_ = offset + taken;
+  fedOffset_ = lineOffset_;
+  if (raw_.size() < 1 + rest.size() + 1 + kWord) {
+    raw_.resize(1 + rest.size() + 1 + kWord);
+  }
+  if (out_.size() < 2 * rest.size() + 2 * kWord) {
+    out_.resize(2 * rest.size() + 2 * kWord);
+  }
+  rest.copy(raw_.data() + 1, rest.size());
+  rawLength_ = rest.size();
+  return scan(false);
 }
 
 void CatalogScan::carry(std::size_t incoming) {
@@ -276,6 +341,25 @@ void CatalogScan::carry(std::size_t incoming) {
   }
   fedAt_ = rawLength_;
 
+  if (rawLength_ > kCarryRoom) {
+    // Too long to keep: let go of it, but for its last text byte. A CR
+    // not yet scanned at its end comes again, with the bytes fed now.
+    char* const scanned = rawBegin + resumeAt_;
+    longLine_.begin(lineOffset_, lastTextByte(rawBegin, scanned));
+    inLongLine_ = true;
+    if (scanned != rawBegin + rawLength_) {
+      // The last byte fed; whether it ends the line its next byte says.
+      [[maybe_unused]] const std::size_t taken =
+          longLine_.findEnd(std::string_view(scanned, 1), fed_ - 1, false);
+      assert(taken == std::string_view::npos);
+    }
+    rawLength_ = 0;
+    resumeAt_ = 0;
+    outLength_ = 0;
+    fedAt_ = 0;
+    return;
+  }
+
   // Each byte gives at most two catalog bytes (a CR its LF, a full stop a
   // zero before it).
   const std::size_t total = rawLength_ + incoming;
@@ -297,6 +381,10 @@ std::string_view CatalogScan::scan(bool fileEnds) {
     textEnded_ = true;
   }
   resumeAt_ = static_cast<std::size_t>(at.in - rawBegin);
+  if (at.line != rawBegin + lineStart_) {
+    // A new line began, among the bytes fed last.
+    lineOffset_ = fedOffset_ + static_cast<std::uint64_t>(at.line - (rawBegin + fedAt_));
+  }
   lineStart_ = static_cast<std::size_t>(at.line - rawBegin);
   outLength_ = static_cast<std::size_t>(at.out - out_.data());
   lineOutStart_ = static_cast<std::size_t>(at.lineOut - out_.data());
@@ -314,7 +402,8 @@ platform::Appended rewriteCatalog(WorkFileWriter& writer, platform::FileLayer& f
 
   // The work file's blocks go through the scan as they are read; nothing
   // after a Ctrl-Z is read.
-  CatalogScan scan;
+  ChannelLongLines longLines(files, writer.readFrom());
+  CatalogScan scan(longLines);
   while (!scan.textEnded()) {
     const std::string_view block = files.readBlock(Channel::Work);
     files.write(Channel::Catalog, block.empty() ? scan.finish() : scan.feed(block));

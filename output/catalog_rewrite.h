@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/long_line.h"
 #include "output/work_file_writer.h"
 #include "platform/files/file_layer.h"
 #include "platform/process/command_interpreter.h"
@@ -30,11 +31,14 @@ std::string deleteCommand();
 // A line still open at the end of a block waits for the next: its bytes and
 // its catalog form so far are kept, since only its last character says
 // whether its blanks stay. The room for that is sized for any line Vornhelm
-// writes; a longer line, which only a work file from elsewhere can hold,
-// widens it to the line's length (NULs not counted) for the rest of the pass.
+// writes; a longer line, which only a work file from elsewhere can hold, is
+// let go and converted from the work file read again (long_line.h), its
+// catalog bytes handed to `longLines` during the call that finds its end,
+// before the bytes that call returns. So the scan's memory is bounded
+// whatever the lines.
 class CatalogScan {
  public:
-  CatalogScan();
+  explicit CatalogScan(LongLines& longLines);
 
   // The catalog bytes of the lines `bytes` finish, valid until the next call.
   std::string_view feed(std::string_view bytes);
@@ -47,9 +51,19 @@ class CatalogScan {
 
  private:
   // Moves the open line to the front of both buffers and makes room behind
-  // it for `incoming` more bytes.
+  // it for `incoming` more bytes; lets it go as a long line when it is
+  // longer than the room for it.
   void carry(std::size_t incoming);
   std::string_view scan(bool fileEnds);
+  // The bytes of a long line, then what follows its end.
+  std::string_view feedLong(std::string_view bytes, bool fileEnds);
+
+  LongLines& longLines_;
+  LongLine longLine_;
+  bool inLongLine_ = false;
+  std::uint64_t fed_ = 0;         // bytes fed so far: the next one's offset
+  std::uint64_t fedOffset_ = 0;   // the offset of the bytes fed last
+  std::uint64_t lineOffset_ = 0;  // the offset of the open line's first byte
 
   // A guard byte, the open line's bytes, the block after them, then room
   // for the stop byte and a word's read past it.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "output/catalog_rewrite.h"
+#include "output/long_lines_test_support.h"
 #include "output/work_file_writer.h"
 #include "platform/files/channels.h"
 #include "platform/process/command_interpreter.h"
@@ -136,8 +137,10 @@ void CatalogScanOfAWorkFile(benchmark::State& state) {
   const std::string work{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::string_view bytes = work;
   std::size_t catalogBytes = 0;
+  std::string longLineBytes;
+  InMemoryLongLines longLines(bytes, longLineBytes);
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
-    CatalogScan scan;
+    CatalogScan scan(longLines);
     for (std::size_t at = 0; at < bytes.size(); at += platform::kBlockSize) {
       const std::string_view lines = scan.feed(bytes.substr(at, platform::kBlockSize));
       benchmark::DoNotOptimize(lines.data());

@@ -13,6 +13,7 @@
 
 #include "base/text_bytes.h"
 #include "output/catalog_rewrite.h"
+#include "output/long_lines_test_support.h"
 
 namespace output {
 
@@ -51,8 +52,10 @@ inline std::string catalogFormOf(std::string_view workLine) {
   if (workLine.empty()) {
     return {};
   }
-  CatalogScan scan;
-  std::string catalog(scan.feed(workLine));
+  std::string catalog;
+  InMemoryLongLines longLines(workLine, catalog);
+  CatalogScan scan(longLines);
+  catalog += scan.feed(workLine);
   catalog += scan.finish();
   catalog.resize(catalog.size() - 2);  // its CR LF
   return catalog;

@@ -12,6 +12,7 @@
 #include "base/raised_error_test_support.h"
 #include "base/text_bytes.h"
 #include "output/catalog_rewrite_reference_test_support.h"
+#include "output/long_lines_test_support.h"
 #include "platform/files/memory_files_test_support.h"
 #include "platform/process/recording_interpreter_test_support.h"
 
@@ -254,14 +255,19 @@ std::string referenceCatalog(const std::string& work) {
 }
 
 // The work bytes through a scan in pieces of `piece` bytes, as far as it
-// takes them.
-std::string scannedInPieces(std::string_view work, std::size_t piece) {
-  CatalogScan scan;
+// takes them; `readsAgain`, when given, counts how often a long line was
+// read again.
+std::string scannedInPieces(std::string_view work, std::size_t piece, int* readsAgain = nullptr) {
   std::string catalog;
+  InMemoryLongLines longLines(work, catalog);
+  CatalogScan scan(longLines);
   for (std::size_t at = 0; at < work.size() && !scan.textEnded(); at += piece) {
     catalog += scan.feed(work.substr(at, piece));
   }
   catalog += scan.finish();
+  if (readsAgain != nullptr) {
+    *readsAgain = longLines.readsAgain;
+  }
   return catalog;
 }
 
@@ -367,26 +373,57 @@ TEST(CatalogScan, EveryEdgeCaseAtEveryPlaceOfABlockEdge) {
   }
 }
 
+// A line longer than the room kept for it is let go and read again from its
+// first byte; NULs, which the line drops, never make it long.
 TEST(CatalogScan, LinesLongerThanTheRoomForThem) {
   std::string blanksAndStops;
   while (blanksAndStops.size() < 10000) {
     blanksAndStops += "a b ,c .5 ";
   }
   const std::string nuls(9000, '\0');
-  const std::string works[] = {
-      blanksAndStops + "*\r\nshort *\r\n",
-      blanksAndStops + "\r\nshort *\r\n",
-      blanksAndStops + nuls + "*" + nuls + "\r\n",
-      blanksAndStops + "\n" + nuls + "\r" + blanksAndStops + "*",
-      " " + nuls + ".5 *\r\n",
-      nuls + "\r\n" + nuls,
-      "x" + nuls + nuls + nuls,
+  struct LongCase {
+    std::string work;
+    bool readAgain;
   };
-  for (const std::string& work : works) {
-    const std::string expected = referenceCatalog(work);
+  const LongCase cases[] = {
+      {blanksAndStops + "*\r\nshort *\r\n", true},
+      {blanksAndStops + "\r\nshort *\r\n", true},
+      {blanksAndStops + nuls + "*" + nuls + "\r\n", true},
+      {blanksAndStops + "\n" + nuls + "\r" + blanksAndStops + "*", true},
+      {"short\r\n" + blanksAndStops + " \x1a" + "after", true},
+      {blanksAndStops + "\r", true},
+      {" " + nuls + ".5 *\r\n", false},
+      {nuls + "\r\n" + nuls, false},
+      {"x" + nuls + nuls + nuls, false},
+  };
+  for (const LongCase& c : cases) {
+    const std::string expected = referenceCatalog(c.work);
     for (const std::size_t piece : {std::size_t{1}, std::size_t{512}, std::size_t{5000}}) {
-      EXPECT_EQ(scannedInPieces(work, piece), expected) << piece << ' ' << work.size();
+      int readsAgain = 0;
+      EXPECT_EQ(scannedInPieces(c.work, piece, &readsAgain), expected)
+          << piece << ' ' << c.work.size();
+      EXPECT_EQ(readsAgain > 0, c.readAgain) << piece << ' ' << c.work.size();
     }
+  }
+}
+
+// Long lines of every kind, of lengths about the room's, ending every way,
+// in pieces of every size.
+TEST(CatalogScan, RandomLongLinesInRandomPieces) {
+  std::mt19937 draw(20261226);
+  const std::string alphabet = "   .,*(\nab\xaa\x01"s;
+  const std::string ends[] = {"\r\n", "\r", "\n\r", "*\r\n", " .\r\n", "\x1a", ""};
+  for (int i = 0; i < 300; ++i) {
+    std::string work;
+    for (int lines = 1 + static_cast<int>(draw() % 3); lines > 0; --lines) {
+      std::string line(3000 + draw() % 3000, ' ');
+      for (char& c : line) {
+        c = draw() % 500 == 0 ? '\0' : alphabet[draw() % alphabet.size()];
+      }
+      work += line + ends[draw() % std::size(ends)];
+    }
+    const std::size_t piece = 1 + draw() % 1500;
+    ASSERT_EQ(scannedInPieces(work, piece), referenceCatalog(work)) << i << ' ' << piece;
   }
 }
 
@@ -406,7 +443,9 @@ TEST(CatalogScan, RandomWorkFilesInRandomPieces) {
 }
 
 TEST(CatalogScan, TakesNothingAfterCtrlZ) {
-  CatalogScan scan;
+  std::string none;
+  InMemoryLongLines longLines("", none);
+  CatalogScan scan(longLines);
   EXPECT_EQ(scan.feed("a,b\r\nc *\x1a"
                       "d\r\n"),
             "a b\r\nc\"\r\n");
@@ -416,7 +455,9 @@ TEST(CatalogScan, TakesNothingAfterCtrlZ) {
 }
 
 TEST(CatalogScan, HoldsAnOpenLineUntilItsEndComes) {
-  CatalogScan scan;
+  std::string none;
+  InMemoryLongLines longLines("", none);
+  CatalogScan scan(longLines);
   EXPECT_EQ(scan.feed("done\r\n  Class *aster"), "done\r\n");
   EXPECT_FALSE(scan.textEnded());
   EXPECT_EQ(scan.feed("oid*\r"), "");  // its LF may be next

@@ -62,4 +62,24 @@ std::string_view FileFollower::next() {
   }
 }
 
+std::size_t FileFollower::readAgain(std::uint64_t offset, char* into, std::size_t size) {
+  if (stopped_.load() || offset >= at_) {
+    return 0;
+  }
+  const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, at_ - offset));
+  ssize_t got = 0;
+  while ((got = ::pread(descriptor_, into, count, static_cast<off_t>(offset))) < 0 &&
+         errno == EINTR && !stopped_.load()) {
+  }
+  if (got < 0 && errno == EINTR) {
+    return 0;  // stopped
+  }
+  if (got <= 0) {
+    const int error = got < 0 ? errno : EIO;
+    base::raise(errorCodeFor(FileOperation::Read, error),
+                fileFailure("cannot read again", path_, error));
+  }
+  return static_cast<std::size_t>(got);
+}
+
 }  // namespace platform

@@ -40,6 +40,7 @@ class FileFollower final : public Follower {
     handed_->wake();
   }
   void startAt(std::uint64_t offset) override { at_ = offset; }
+  std::size_t readAgain(std::uint64_t offset, char* into, std::size_t size) override;
 
   // What one read takes at most, and what a wait waits for.
   static constexpr std::size_t kReadSize = 128 * kBlockSize;

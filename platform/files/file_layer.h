@@ -74,6 +74,10 @@ class Follower {
   // which must be on the disk already (the old text before appending
   // began), not byte 0.
   virtual void startAt(std::uint64_t offset) = 0;
+  // Bytes next() has given, read again from byte `offset`: up to `size`
+  // into `into`, their count; 0 past what it has given, and after stop().
+  // Raises the code of a failed read.
+  virtual std::size_t readAgain(std::uint64_t offset, char* into, std::size_t size) = 0;
   // A wait in next(), now or later, ends at once with nothing.
   virtual void stop() noexcept = 0;
 };
