@@ -54,5 +54,10 @@ int main(int argc, char** argv) {
   for (const std::string& note : ending.notes) {
     std::cerr << note << '\n';
   }
+  // A signal that came before the end, after the run last looked, still
+  // ends the program as that signal: its files are in order by now.
+  if (const int signal = platform::pendingSignal(); signal != 0) {
+    return control::exitStatusForSignal(signal);
+  }
   return ending.status;
 }
