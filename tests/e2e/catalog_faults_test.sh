@@ -72,6 +72,29 @@ hard plain
 hard ctrlz
 LINKS
 
+# --- Links to nothing ---------------------------------------------------------
+# A catalog or a work file that is a symbolic link to a missing file ends
+# the run at once with "Path not found", the error its missing target
+# gives, and the link stays as it was; no file is made through it. (The
+# open once alternated between the two errors of such a link for ever.)
+while read -r link target work; do
+  fresh
+  ln -s "$target" "$link"
+  [ "$link" = mysys.txt ] || lay "$work" mysys.txt
+  snapshot mysys.txt
+  answers 3 home | env -u COMSPEC timeout 10 setsid "$VORNHELM" --seed "$SEED" >out.txt 2>err.txt
+  STATUS=$?
+  expect_report "Path not found"
+  [ "$link" = mysys.txt ] || expect_as_before "a $link linked to $target (work file $work)"
+  expect_eq "$target" "$(readlink "$link")" "the link after the run"
+  [ -z "$(find . -name 'missing*' -o -name '*-journal')" ] || fail "a file was made for a $link linked to $target"
+done <<'DANGLING'
+home.ssc   /nonexistent-folder/home.ssc  plain
+home.ssc   missing.ssc                   none
+mysys.txt  /nonexistent-folder/mysys.txt none
+mysys.txt  missing.txt                   none
+DANGLING
+
 # --- A full disk -------------------------------------------------------------
 # /dev/full as the catalog, then as the work file: a device has nothing to
 # take back, but the other file does.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM ends a run within a second even while it waits: on a write that
-# blocks (the catalog is a FIFO nobody reads) and on an interpreter that
+# blocks (the catalog is a FIFO nobody reads), on a work file that never
+# ends (/dev/zero), and on an interpreter that
 # takes its time deleting the work file, whether the interpreter ends on the
 # signal passed on to it or ignores it. The blocked run takes its work file
 # back; the interpreter's run had its catalog complete and keeps it, and
@@ -61,6 +62,21 @@ expect_eq 143 "$STATUS" "exit status after SIGTERM on a blocked write"
 expect_within_second "a write blocked on a FIFO"
 [ ! -e mysys.txt ] || fail "the work file of the blocked run was left behind"
 [ -p home.ssc ] || fail "the FIFO is no longer a FIFO"
+cd "$WORK" || fail "no work folder"
+
+# --- A work file that never ends ------------------------------------------------
+# /dev/zero as the work file: the rewrite reads NULs, which make no line,
+# for ever, and still sees the signal at once. The catalog it made goes.
+mkdir zero && cd zero || fail "no folder for /dev/zero"
+ln -s /dev/zero mysys.txt
+answers 3 home >answers.txt
+start_run answers.txt -u COMSPEC
+await_run "its rewrite of /dev/zero" test -e home.ssc
+signal_to_exit
+expect_eq 143 "$STATUS" "exit status after SIGTERM while /dev/zero is read"
+expect_within_second "a work file that never ends"
+[ ! -e home.ssc ] || fail "the catalog made while /dev/zero was read was left behind"
+expect_eq /dev/zero "$(readlink mysys.txt)" "the work file's link after the run"
 cd "$WORK" || fail "no work folder"
 
 # --- A slow interpreter ----------------------------------------------------------

@@ -64,6 +64,39 @@ RTMIN   work     plain  ctrlz
 RTMAX   work     none   ctrlz
 SIGNALS
 
+# Files are taken back through the folder the run opened them in: the
+# run's folder renamed in the work phase, or the folder a link in the
+# catalog's name led to swapped for another in the rewrite, changes
+# nothing the signal's ending takes back.
+fresh
+mkdir run && cd run || fail "no folder for the run"
+lay ctrlz home.ssc
+snapshot mysys.txt home.ssc
+catch_phase work 100000 || fail "the run ended ($STATUS) before its folder could be renamed"
+mv "$WORK/run/run" "$WORK/run/moved"
+kill -TERM "$RUN_PID"
+end_run
+expect_eq 143 "$STATUS" "exit status after SIGTERM in a folder renamed meanwhile"
+cd "$WORK/run/moved" || fail "the renamed folder is gone"
+expect_as_before "SIGTERM in a folder renamed meanwhile"
+[ -z "$(find . -name '*-journal')" ] || fail "a journal was left in the renamed folder"
+
+# The catalog the run makes in a/ goes, and b/'s stays as it was.
+fresh
+mkdir a b && ln -s a link
+lay none a/home.ssc
+lay plain b/home.ssc
+snapshot a/home.ssc b/home.ssc mysys.txt
+asteroid_answers 'link\home' Sol 100000 >"$WORK/answers.txt"
+start_run "$WORK/answers.txt" -u COMSPEC
+wait_grown "$RUN_PID" a/home.ssc "$(size_of a/home.ssc)" ||
+  { end_run; fail "the run ended ($STATUS) before its rewrite could be caught"; }
+ln -sfn b link
+kill -TERM "$RUN_PID"
+end_run
+expect_eq 143 "$STATUS" "exit status after SIGTERM with the catalog's link swapped"
+expect_as_before "SIGTERM with the catalog's link swapped meanwhile"
+
 # A signal ignored at the start stays ignored: the run goes on to its end.
 fresh
 lay ctrlz home.ssc
