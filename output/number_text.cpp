@@ -277,4 +277,33 @@ void formatStr(float value, NumberBuffer& out) {
   layout(negative, sevenDigits(bits & 0x7FFFFFFFU, mantissa, exponent), out);
 }
 
+double printedValue(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t biased = (bits >> 23U) & 0xFFU;
+  const std::uint32_t fraction = bits & 0x7FFFFFU;
+  assert(biased != 0xFFU && "printed value of an infinite or undefined value");
+  if (biased == 0 && fraction == 0) {
+    return 0.0;
+  }
+  const std::uint32_t mantissa = biased == 0 ? fraction : (fraction | 0x800000U);
+  const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  const Digits d = sevenDigits(bits & 0x7FFFFFFFU, mantissa, exponent);
+  // The digits are exact in a double, and so is 10^k up to k = 22: one
+  // multiplication or division then rounds once, to the nearest.
+  static constexpr std::array<double, 23> kExactPowers = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  int power = d.point - 7;
+  double magnitude = static_cast<double>(d.digits);
+  for (; power > 22; power -= 22) {
+    magnitude *= 1e22;
+  }
+  for (; power < -22; power += 22) {
+    magnitude /= 1e22;
+  }
+  magnitude = power >= 0 ? magnitude * kExactPowers[static_cast<std::size_t>(power)]
+                         : magnitude / kExactPowers[static_cast<std::size_t>(-power)];
+  return (bits >> 31U) != 0 ? -magnitude : magnitude;
+}
+
 }  // namespace output

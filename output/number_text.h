@@ -19,4 +19,9 @@ struct NumberBuffer {
 // Writes the STR form into the buffer without allocating.
 void formatStr(float value, NumberBuffer& out);
 
+// The value of the print form as a reader of the text takes it: the double
+// nearest to its seven digits (within a few ulps where the power of ten is
+// beyond 10^22 either way, which only the far ends of the range need).
+double printedValue(float value);
+
 }  // namespace output

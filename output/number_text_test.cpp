@@ -243,6 +243,31 @@ TEST(NumberText, MatchesSlowReferenceOnSample) {
   EXPECT_GT(compared, 100'000);
 }
 
+// What a reader of the text gets back: strtod rounds the decimal correctly,
+// and the printed value must be that double, or within a few ulps of it out
+// at the ends of the range where the power of ten is not exact.
+TEST(NumberText, PrintedValueIsWhatTheTextReadsAs) {
+  for (const std::uint32_t bits : samplePatterns()) {
+    if ((bits & 0x7F800000U) == 0x7F800000U) {
+      continue;
+    }
+    const float value = single(bits);
+    const double read = std::strtod(strForm(value).c_str(), nullptr);
+    const double printed = printedValue(value);
+    const float magnitude = std::fabs(value);
+    if (magnitude >= 1e-15F && magnitude < 1e29F) {
+      ASSERT_EQ(printed, read) << "bits 0x" << std::hex << bits << " " << strForm(value);
+    } else {
+      ASSERT_LE(std::fabs(printed - read), 1e-15 * std::fabs(read))
+          << "bits 0x" << std::hex << bits << " " << strForm(value);
+    }
+  }
+  EXPECT_EQ(printedValue(0.0F), 0.0);
+  EXPECT_EQ(printedValue(single(0x3DCCCCCDU)), 0.1);         // .1, not the single's 0.100000001
+  EXPECT_EQ(printedValue(single(0xC1B0CCCDU)), -22.1);       // -22.1
+  EXPECT_EQ(printedValue(single(0x4B3C614EU)), 12345680.0);  // 1.234568E+07
+}
+
 TEST(NumberText, SlowReferenceExpandsExactly) {
   // The reference itself, on values whose expansion is known by hand.
   EXPECT_EQ(reference::exactExpansion(0.1F).digits, "100000001490116119384765625");
