@@ -23,7 +23,7 @@ host_floors=(platform/terminal platform/process platform/files platform/signals 
 declare -A face=(
   [platform/terminal]="session.h standard_streams.h"
   [platform/process]="clock.h command_interpreter.h usable_cores.h"
-  [platform/files]="file_layer.h channels.h file_names.h file_survey.h side_thread.h wait_watch.h"
+  [platform/files]="file_layer.h channels.h file_names.h file_survey.h side_thread.h wait_watch.h whole_file.h"
   [platform/signals]="signals.h resize_signal.h"
   [platform/screen]="console.h cp437.h keys.h"
 )

@@ -37,6 +37,12 @@ constexpr std::array kRows{
     Row{FileOperation::Write, EROFS, ErrorCode::PermissionDenied},
     // Another run holds the file: the lock violation.
     Row{FileOperation::Lock, EWOULDBLOCK, ErrorCode::PermissionDenied},
+    Row{FileOperation::Replace, ENOSPC, ErrorCode::DiskFull},
+    Row{FileOperation::Replace, EDQUOT, ErrorCode::DiskFull},
+    Row{FileOperation::Replace, EIO, ErrorCode::DeviceIoError},
+    Row{FileOperation::Replace, EROFS, ErrorCode::PermissionDenied},
+    Row{FileOperation::Replace, EACCES, ErrorCode::PermissionDenied},
+    Row{FileOperation::Replace, EPERM, ErrorCode::PermissionDenied},
 };
 
 ErrorCode defaultFor(FileOperation operation) {
@@ -48,6 +54,7 @@ ErrorCode defaultFor(FileOperation operation) {
     case FileOperation::Read:
     case FileOperation::Write:
     case FileOperation::Lock:
+    case FileOperation::Replace:
       return ErrorCode::PathFileAccessError;
   }
   return ErrorCode::PathFileAccessError;

@@ -10,7 +10,8 @@ namespace platform {
 enum class FileOperation : unsigned char {
   // Opening an existing file for appending, or for writing alone.
   OpenAppend,
-  // Creating the missing file that is to be appended to.
+  // Creating the missing file that is to be appended to, or the temporary
+  // file of one written whole.
   CreateAppend,
   // Reopening the work file for input.
   OpenInput,
@@ -20,6 +21,9 @@ enum class FileOperation : unsigned char {
   Write,
   // Locking a file opened for appending against other runs.
   Lock,
+  // Putting a file written whole in the place of its name: syncing it and
+  // its folder, renaming it.
+  Replace,
 };
 
 // The code for errno value `error` met during `operation`.

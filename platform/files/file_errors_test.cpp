@@ -45,6 +45,10 @@ TEST(FileErrors, SameErrorMeansDifferentThingsPerOperation) {
       {EROFS, FileOperation::Write, ErrorCode::PermissionDenied},
       {EBADF, FileOperation::Write, ErrorCode::PathFileAccessError},
       {EACCES, FileOperation::Write, ErrorCode::PathFileAccessError},
+      {ENOSPC, FileOperation::Replace, ErrorCode::DiskFull},
+      {EIO, FileOperation::Replace, ErrorCode::DeviceIoError},
+      {EACCES, FileOperation::Replace, ErrorCode::PermissionDenied},
+      {EXDEV, FileOperation::Replace, ErrorCode::PathFileAccessError},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(errorCodeFor(c.operation, c.error), c.code)

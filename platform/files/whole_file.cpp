@@ -1,0 +1,163 @@
+#include "platform/files/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "base/error_code.h"
+#include "platform/files/file_errors.h"
+#include "platform/signals/signals.h"
+
+namespace platform {
+namespace {
+
+// The folder part of a path ("." for a bare name) and its last part.
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Makes sure what the folder holds, a new name included, is on the disk.
+void syncFolder(const std::string& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) {
+    base::raise(errorCodeFor(FileOperation::Replace, errno));
+  }
+  const int result = ::fsync(descriptor);
+  const int error = errno;
+  ::close(descriptor);
+  // Some file systems cannot sync a folder; what they hold is then as safe
+  // as they make it.
+  if (result != 0 && error != EINVAL && error != EROFS) {
+    base::raise(errorCodeFor(FileOperation::Replace, error));
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> whyNoFileAt(const std::string& path) {
+  if (path.empty()) {
+    return "the name is empty";
+  }
+  const std::string folder = folderOf(path);
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) {
+    return "there is no folder " + folder;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    return folder + " is no folder";
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "the folder " + folder + " cannot be written";
+  }
+  if (path.back() == '/' || (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
+    return path + " is a folder";
+  }
+  // A device or a pipe cannot be written whole: the rename would put a
+  // file in its place.
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    return path + " is no plain file";
+  }
+  return std::nullopt;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+WholeFile::WholeFile(std::string path) : path_(std::move(path)) {
+  // A name of our own beside the file, away from its globs ("*.svg"); made
+  // new (O_EXCL), so nothing of another run's is ever taken over.
+  const std::string stem =
+      folderOf(path_) + "/." + nameOf(path_) + ".part-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0;; ++attempt) {
+    std::string candidate = stem + std::to_string(attempt);
+    descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor_ >= 0) {
+      temporary_ = std::move(candidate);
+      return;
+    }
+    if (errno != EEXIST || attempt == 100) {
+      base::raise(errorCodeFor(FileOperation::CreateAppend, errno));
+    }
+  }
+}
+
+WholeFile::~WholeFile() {
+  discard();
+}
+
+void WholeFile::discard() noexcept {
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+    descriptor_ = -1;
+  }
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+void WholeFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    if (written < 0) {
+      const int error = errno;
+      checkSignals();
+      if (error == EINTR) {
+        continue;
+      }
+      base::raise(errorCodeFor(FileOperation::Write, error));
+    }
+    if (written == 0) {
+      base::raise(kShortWrite);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  checkSignals();
+}
+
+void WholeFile::keep() {
+  // The file that is replaced keeps its permissions.
+  struct stat old {};
+  if (::stat(path_.c_str(), &old) == 0 && ::fchmod(descriptor_, old.st_mode & 07777) != 0) {
+    base::raise(errorCodeFor(FileOperation::Replace, errno));
+  }
+  while (::fsync(descriptor_) != 0) {
+    const int error = errno;
+    checkSignals();
+    if (error != EINTR) {
+      base::raise(errorCodeFor(FileOperation::Replace, error));
+    }
+  }
+  if (::close(descriptor_) != 0) {
+    descriptor_ = -1;
+    base::raise(errorCodeFor(FileOperation::Replace, errno));
+  }
+  descriptor_ = -1;
+  // The last moment a signal still takes the new file back.
+  checkSignals();
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    checkSignals();
+    base::raise(errorCodeFor(FileOperation::Replace, error));
+  }
+  temporary_.clear();
+  syncFolder(folderOf(path_));
+}
+
+}  // namespace platform

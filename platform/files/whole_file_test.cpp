@@ -1,0 +1,123 @@
+#include "platform/files/whole_file.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "base/error_code.h"
+#include "platform/files/temporary_folder_test_support.h"
+
+namespace platform {
+namespace {
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") {
+      names.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  return names;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+TEST(WholeFile, ThePathHoldsTheOldFileUntilTheNewOneIsWhole) {
+  TemporaryFolder folder;
+  folder.put("sol.svg", "old picture");
+  ::chmod(folder.file("sol.svg").c_str(), 0640);
+  {
+    WholeFile file(folder.file("sol.svg"));
+    file.write("new ");
+    file.write(std::string(100000, 'x'));
+    EXPECT_EQ(folder.read("sol.svg"), "old picture");
+    EXPECT_EQ(namesIn(folder.path()).size(), 2U);  // the old file and the temporary one
+    EXPECT_EQ(file.temporaryPath().rfind(folder.path() + "/.sol.svg.part-", 0), 0U);
+    file.keep();
+  }
+  EXPECT_EQ(folder.read("sol.svg"), "new " + std::string(100000, 'x'));
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"sol.svg"});
+  EXPECT_EQ(modeOf(folder.file("sol.svg")), 0640U);
+}
+
+TEST(WholeFile, ANewFileTakesTheUsualPermissions) {
+  TemporaryFolder folder;
+  const mode_t mask = ::umask(022);
+  {
+    WholeFile file(folder.file("new.svg"));
+    file.write("<svg/>");
+    file.keep();
+  }
+  ::umask(mask);
+  EXPECT_EQ(folder.read("new.svg"), "<svg/>");
+  EXPECT_EQ(modeOf(folder.file("new.svg")), 0644U);
+}
+
+TEST(WholeFile, AFileNotKeptLeavesNothingBehind) {
+  TemporaryFolder folder;
+  folder.put("sol.svg", "old picture");
+  {
+    WholeFile file(folder.file("sol.svg"));
+    file.write("half a pict");
+  }
+  EXPECT_EQ(folder.read("sol.svg"), "old picture");
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"sol.svg"});
+  // So also when the run ends by an error on the way.
+  try {
+    WholeFile file(folder.file("gone.svg"));
+    file.write("half");
+    base::raise(base::ErrorCode::DiskFull);
+  } catch (const base::RunTimeError&) {
+  }
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"sol.svg"});
+}
+
+TEST(WholeFile, AFolderThatCannotTakeItIsRefused) {
+  TemporaryFolder folder;
+  folder.put("plain", "x");
+  ::mkdir(folder.file("sub").c_str(), 0755);
+  EXPECT_EQ(whyNoFileAt(folder.file("sol.svg")), std::nullopt);
+  EXPECT_EQ(whyNoFileAt(folder.file("sub/sol.svg")), std::nullopt);
+  EXPECT_EQ(whyNoFileAt(folder.file("missing/sol.svg")),
+            "there is no folder " + folder.file("missing"));
+  EXPECT_EQ(whyNoFileAt(folder.file("plain/sol.svg")), folder.file("plain") + " is no folder");
+  EXPECT_EQ(whyNoFileAt(folder.file("sub")), folder.file("sub") + " is a folder");
+  EXPECT_EQ(whyNoFileAt(folder.file("sub/")), folder.file("sub/") + " is a folder");
+  EXPECT_EQ(whyNoFileAt(""), "the name is empty");
+  ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0644), 0);
+  EXPECT_EQ(whyNoFileAt(folder.file("pipe")), folder.file("pipe") + " is no plain file");
+  EXPECT_EQ(whyNoFileAt("/dev/null"), "/dev/null is no plain file");
+  EXPECT_EQ(whyNoFileAt("sol.svg"), std::nullopt);  // the process's own folder
+  // (A folder the user may not write to is tried end to end, as a user
+  // other than root: root writes anywhere.)
+  EXPECT_THROW(WholeFile(folder.file("missing/sol.svg")), base::RunTimeError);
+}
+
+TEST(WholeFile, SameFileFollowsEveryName) {
+  TemporaryFolder folder;
+  folder.put("a.ssc", "x");
+  ::link(folder.file("a.ssc").c_str(), folder.file("b.ssc").c_str());
+  ::symlink("a.ssc", folder.file("c.svg").c_str());
+  folder.put("d.svg", "x");
+  EXPECT_TRUE(sameFile(folder.file("a.ssc"), folder.file("b.ssc")));
+  EXPECT_TRUE(sameFile(folder.file("a.ssc"), folder.file("c.svg")));
+  EXPECT_FALSE(sameFile(folder.file("a.ssc"), folder.file("d.svg")));
+  EXPECT_FALSE(sameFile(folder.file("a.ssc"), folder.file("none.svg")));
+}
+
+}  // namespace
+}  // namespace platform
