@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The floors of the house, from the top: main.cpp, control, generation,
-# output, then the host's floors (terminal, process, files, signals, screen),
-# then base. Three rules, each checked on every source folder:
+# The floors of the house, from the top: main.cpp, control, plot (the
+# picture, drawn from the records), generation, output, then the host's
+# floors (terminal, process, files, signals, screen), then base. Three
+# rules, each checked on every source folder:
 #  - a file includes headers of its own floor and of the floors below it,
 #    never of one above;
 #  - a file that is not a test reaches into a host floor other than its own
@@ -14,7 +15,7 @@
 #   tests/layers_test.sh [CORE_LIBRARY]
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-floors=(control generation output
+floors=(control plot generation output
   platform/terminal platform/process platform/files platform/signals platform/screen
   base)
 host_floors=(platform/terminal platform/process platform/files platform/signals platform/screen)
