@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     const std::string folder;
     platform::HostCommandInterpreter interpreter(session.console(), platform::processEnvironment(),
                                                  folder);
-    control::RunWorld world{session.console(), seed, interpreter, folder, clock};
+    control::RunWorld world{session.console(), seed, interpreter, folder, clock, commandLine.plot};
     ending = control::runProgram(world);
   } catch (const platform::TerminalUnusable& unusable) {
     std::cerr << "vornhelm: " << unusable.what() << '\n';

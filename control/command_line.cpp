@@ -4,13 +4,14 @@
 
 #include "control/exit_status.h"
 #include "output/work_file_writer.h"
+#include "platform/files/whole_file.h"
 
 namespace control {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: vornhelm [--seed N] [--report] | --answers-of FILE.ssc [--system K]\n"
-    "       | --help | --version\n";
+    "usage: vornhelm [--seed N] [--report] [--plot FILE.svg]\n"
+    "       | --answers-of FILE.ssc [--system K] | --help | --version\n";
 
 // The help text stands on both sides of the work file's name.
 constexpr std::string_view kHelpBeforeWorkFile =
@@ -48,6 +49,8 @@ constexpr std::string_view kHelpAfterWorkFile =
     "  --seed N          make the system of seed N (0 to 65535), not the clock's\n"
     "  --report          after the catalog is written, say on standard error\n"
     "                    what was written: the file, its bodies, its bytes, the seed\n"
+    "  --plot FILE.svg   after the catalog is written, draw the system in FILE.svg:\n"
+    "                    a picture to open in a browser, written whole or not at all\n"
     "  --answers-of FILE print the answers FILE.ssc recorded for its last system,\n"
     "                    as an answers file, and exit (1: it has none to give)\n"
     "  --system K        with --answers-of: its K-th system from the top\n"
@@ -58,6 +61,7 @@ constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kReportOption = "--report";
 constexpr std::string_view kAnswersOfOption = "--answers-of";
 constexpr std::string_view kSystemOption = "--system";
+constexpr std::string_view kPlotOption = "--plot";
 
 // A system number: decimal digits, 1 or more.
 std::optional<std::uint64_t> systemFrom(std::string_view text) {
@@ -114,6 +118,22 @@ std::optional<std::uint16_t> seedFrom(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
+// Why the picture cannot go to `path`, or nothing: the host's reasons, and
+// the work file in the run's own folder, which a picture would stand in for
+// when the next run begins.
+std::optional<std::string> whyNoPictureAt(const std::string& path) {
+  if (auto why = platform::whyNoFileAt(path)) {
+    return why;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (name == output::kWorkFileName && platform::sameFile(folder, ".")) {
+    return "that is the work file";
+  }
+  return std::nullopt;
+}
+
 CommandLine refuse(std::ostream& err, const std::string& why) {
   err << "vornhelm: " << why << '\n' << kUsage;
   CommandLine line;
@@ -165,6 +185,19 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
     if (missing) {
       return refuse(err, "--system needs a number from 1 (the top system)");
     }
+    if (const auto file = optionValue(arguments, i, kPlotOption, missing)) {
+      if (line.plot) {
+        return refuse(err, "--plot is given twice");
+      }
+      line.plot = std::string(*file);
+      if (const auto why = whyNoPictureAt(*line.plot)) {
+        return refuse(err, "--plot " + *line.plot + ": no picture can be written there: " + *why);
+      }
+      continue;
+    }
+    if (missing) {
+      return refuse(err, "--plot needs the name of the picture's file");
+    }
     if (argument == kReportOption) {
       if (line.report) {
         return refuse(err, "--report is given twice");
@@ -200,6 +233,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
     return refuse(err,
                   "--answers-of prints answers and runs nothing: it takes no --seed or "
                   "--report");
+  }
+  if (line.answersOf && line.plot) {
+    return refuse(err, "--answers-of prints answers and draws nothing: it takes no --plot");
   }
   return line;
 }

@@ -1,9 +1,12 @@
 // The program's arguments, read into one value before anything else runs.
 // It needs none in normal use. --seed N makes the system of seed N instead
-// of the clock's, --report has a run say what it wrote; --help and
-// --version answer and end the program; --answers-of FILE [--system K]
-// prints a catalog's recorded answers instead of running; anything else is
-// refused with the usage line, before the screen is touched.
+// of the clock's, --report has a run say what it wrote, --plot FILE.svg has
+// it draw what it wrote; --help and --version answer and end the program;
+// --answers-of FILE [--system K] prints a catalog's recorded answers
+// instead of running; anything else is refused with the usage line, before
+// the screen is touched. So is a picture no file can be made for: its
+// folder missing or not writable, a folder, device or pipe of that name, or
+// the work file.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,8 @@ struct CommandLine {
   // which of its systems (from 1 at the top; the last without it).
   std::optional<std::string> answersOf;
   std::optional<std::uint64_t> system;
+  // --plot FILE: the picture of the system, written once the catalog is.
+  std::optional<std::string> plot;
 };
 
 // Writes the answer to --help and --version on `out`, a refusal and the

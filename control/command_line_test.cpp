@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/exit_status.h"
+#include "platform/files/temporary_folder_test_support.h"
 
 namespace control {
 namespace {
@@ -43,6 +44,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_NE(help.out.find("--seed N"), std::string::npos);
   EXPECT_NE(help.out.find("--report"), std::string::npos);
   EXPECT_NE(help.out.find("--answers-of FILE"), std::string::npos);
+  EXPECT_NE(help.out.find("--plot FILE.svg"), std::string::npos);
   EXPECT_NE(help.out.find("extras folder"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
 
@@ -145,11 +147,58 @@ TEST(CommandLine, AnswersOfACatalogAndOneOfItsSystems) {
       {"--system", "1"},
       {"--answers-of", "a.ssc", "--seed", "1"},
       {"--answers-of", "a.ssc", "--report"},
+      {"--answers-of", "a.ssc", "--plot", "a.svg"},
   };
   for (const auto& arguments : refused) {
     const Outcome outcome = run(arguments);
     EXPECT_EQ(outcome.status, kExitUsage) << outcome.err;
     EXPECT_TRUE(outcome.out.empty());
+    EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
+  }
+}
+
+TEST(CommandLine, PlotNamesThePicturesFile) {
+  const platform::TemporaryFolder folder;
+  const std::string file = folder.file("sol.svg");
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--plot", file}, {"--plot=" + file}, {"--seed", "5", "--plot", file, "--report"}}) {
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    const Outcome outcome = run(views);
+    EXPECT_FALSE(outcome.status.has_value()) << outcome.err;
+    EXPECT_EQ(outcome.line.plot, file);
+    EXPECT_TRUE(outcome.err.empty()) << outcome.err;
+  }
+  // A file there already is written over, at the end, whole.
+  folder.put("sol.svg", "old");
+  EXPECT_EQ(run({"--plot", file}).line.plot, file);
+}
+
+// Refused before the screen is touched, with the option and the reason.
+TEST(CommandLine, APictureNoFileCanBeMadeForIsRefused) {
+  const platform::TemporaryFolder folder;
+  folder.put("plain", "x");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--plot", folder.file("missing/sol.svg")}, "there is no folder " + folder.file("missing")},
+      {{"--plot", folder.file("plain/sol.svg")}, folder.file("plain") + " is no folder"},
+      {{"--plot", folder.path()}, folder.path() + " is a folder"},
+      {{"--plot="}, "the name is empty"},
+      {{"--plot", "/dev/null"}, "/dev/null is no plain file"},
+      {{"--plot", "mysys.txt"}, "that is the work file"},
+      {{"--plot", "./mysys.txt"}, "that is the work file"},
+      {{"--plot"}, "--plot needs the name of the picture's file"},
+      {{"--plot", folder.file("a.svg"), "--plot", folder.file("b.svg")}, "--plot is given twice"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> views(c.arguments.begin(), c.arguments.end());
+    const Outcome outcome = run(views);
+    EXPECT_EQ(outcome.status, kExitUsage) << c.reason;
+    EXPECT_TRUE(outcome.out.empty());
+    EXPECT_EQ(outcome.err.rfind("vornhelm: --plot", 0), 0U) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
   }
 }

@@ -12,6 +12,7 @@
 #include "control/exit_status.h"
 #include "control/mended_report.h"
 #include "control/menu.h"
+#include "control/picture_step.h"
 #include "control/plain_line.h"
 #include "control/prompt_sequence.h"
 #include "control/writing_monitor.h"
@@ -152,12 +153,14 @@ platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode,
   output::CatalogFollower rewrite(
       run.writer, run.channels, run.settings.catalogName,
       output::followingPays(plan.planets + plan.asteroids, platform::usableCores()));
+  output::RecordSink& sink =
+      run.plotting ? static_cast<output::RecordSink&>(*run.plotting) : run.writer;
   if (writesPlanets(mode)) {
-    generation::generatePlanets(run.settings, run.random, run.writer);
+    generation::generatePlanets(run.settings, run.random, sink);
   }
   // In the first mode the asteroids continue the planets' random sequence.
   if (writesAsteroids(mode)) {
-    generation::generateAsteroids(run.settings, run.random, run.writer);
+    generation::generateAsteroids(run.settings, run.random, sink);
   }
   run.writer.writeTrailer();
   return rewrite.finish(&monitor, monitor.keysWatch());
@@ -197,6 +200,9 @@ void runMainSequence(RunWorld& world, RunState& run) {
     scan.emplace(*catalogPath, [&definitions](std::string_view bytes) { definitions.feed(bytes); });
   }
 
+  if (world.picture) {
+    run.plotting = std::make_unique<plot::PlottingSink<output::WorkFileWriter>>(run.writer);
+  }
   const platform::Appended catalog = writeSystem(world, run, mode, catalogPath);
   // The catalog is complete: from here on a failure takes nothing back.
   run.channels.keepFiles(platform::Channel::Work);
@@ -208,6 +214,11 @@ void runMainSequence(RunWorld& world, RunState& run) {
   }
   run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
   output::deleteWorkFile(world.interpreter);
+  if (run.plotting) {
+    const plot::PictureCaption caption{run.settings.catalogName + ".ssc", run.seedWord,
+                                       remakeCommand(run.answers, run.seedWord, *world.picture)};
+    writePicture(*world.picture, run.plotting->notes().system(), caption, catalog.path);
+  }
   // A signal that came after the last wait still ends the run as that
   // signal; with the catalog complete nothing is taken back.
   platform::checkSignals();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,20 +20,22 @@
 #include "platform/process/command_interpreter.h"
 #include "platform/screen/console.h"
 #include "platform/screen/cp437.h"
+#include "plot/plotting_sink.h"
 
 namespace control {
 
 // What a run takes from outside: where its keys come from and its screen
 // goes, where its seed comes from, who runs the command that deletes the
 // work file, the folder its file names are taken against (empty: the
-// process's current directory when a file opens), and the clock that times
-// its writing.
+// process's current directory when a file opens), the clock that times its
+// writing, and where the picture of the system goes (--plot), if anywhere.
 struct RunWorld {
   platform::Console& console;
   generation::SeedSource& seed;
   platform::CommandInterpreter& interpreter;
   std::string folder;
   platform::Clock& clock;
+  std::optional<std::string> picture{};
 };
 
 // Everything that lives for the whole run.
@@ -46,6 +49,9 @@ struct RunState {
   std::uint16_t seedWord = 0;
   platform::Channels channels;
   output::WorkFileWriter writer{channels, platform::cp437CodePoint};
+  // In front of the writer when the run draws a picture: it notes the
+  // records on their way.
+  std::unique_ptr<plot::PlottingSink<output::WorkFileWriter>> plotting;
   // Set once the catalog is complete; from then on a failure takes nothing
   // back.
   std::optional<WrittenCatalog> written;

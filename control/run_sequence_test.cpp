@@ -44,10 +44,13 @@ struct WholeRun {
   platform::RecordingDisplay display;
   platform::StringSink standardOutput;
 
-  RunEnding run(const std::string& answersFile, generation::SeedSource* fixed = nullptr) {
+  RunEnding run(const std::string& answersFile, generation::SeedSource* fixed = nullptr,
+                std::optional<std::string> picture = std::nullopt) {
     platform::RedirectedFile answers(answersFile);
     platform::Console console(answers, display, standardOutput, false, false);
-    RunWorld world{console, fixed != nullptr ? *fixed : seed, interpreter, folder.path(), clock};
+    RunWorld world{console,     fixed != nullptr ? *fixed : seed,
+                   interpreter, folder.path(),
+                   clock,       std::move(picture)};
     std::optional<base::FailingAllocation> failing;
     if (failingAllocation > 0) {
       failing.emplace(failingAllocation);
@@ -128,6 +131,37 @@ TEST(RunSequence, WorkedAsteroidReachesTheCatalog) {
   EXPECT_EQ(run.run(std::string(kFixtures) + "asteroids.answers").status, kExitSuccess);
   expectCatalogAsFixture(run.folder.read("rocks.ssc"),
                          std::string(kFixtures) + "asteroids.expected");
+}
+
+// A picture asked for comes once the catalog is complete, and changes no
+// byte of it.
+TEST(RunSequence, APictureChangesNothingInTheCatalog) {
+  WholeRun plain;
+  ASSERT_EQ(plain.run(std::string(kFixtures) + "planets.answers").status, kExitSuccess);
+  WholeRun drawn;
+  const RunEnding ending =
+      drawn.run(std::string(kFixtures) + "planets.answers", nullptr, drawn.folder.file("v.svg"));
+  EXPECT_EQ(ending.status, kExitSuccess);
+  EXPECT_EQ(drawn.folder.read("vega.ssc"), plain.folder.read("vega.ssc"));
+  EXPECT_EQ(drawn.standardOutput.text, "");
+  const std::string picture = drawn.folder.read("v.svg");
+  EXPECT_NE(picture.find("<title>Planet 1: radius 2225.572 km"), std::string::npos);
+  EXPECT_NE(picture.find("3vega Vega Planet 1 1000 5000 3 1 5 5 0.2 10 | vornhelm --seed 22756"),
+            std::string::npos);
+  EXPECT_NE(picture.find("catalog vega.ssc, seed 22756"), std::string::npos);
+}
+
+// Named as the catalog, the picture fails the run after the catalog is
+// complete: the catalog stays whole.
+TEST(RunSequence, APictureOverTheCatalogIsRefusedAndTheCatalogKept) {
+  WholeRun plain;
+  ASSERT_EQ(plain.run(std::string(kFixtures) + "planets.answers").status, kExitSuccess);
+  WholeRun drawn;
+  const RunEnding ending =
+      drawn.run(std::string(kFixtures) + "planets.answers", nullptr, drawn.folder.file("vega.ssc"));
+  EXPECT_EQ(ending.status, kExitError);
+  EXPECT_NE(drawn.standardOutput.text.find("Path/File access error"), std::string::npos);
+  EXPECT_EQ(drawn.folder.read("vega.ssc"), plain.folder.read("vega.ssc"));
 }
 
 TEST(RunSequence, AFailureEndsThroughTheReport) {
