@@ -7,6 +7,11 @@ from the program: only the mapping of each view (its origin and scale,
 which the SVG states) is read from the picture, and the scale bar that
 states it is measured in the pixels too.
 
+  plot_check.py size SVG
+      the picture's width and height in whole pixels, for the browser's
+      window.
+  plot_check.py remake SVG
+      the command the picture's heading gives for making it again.
   plot_check.py document SVG
       well-formed XML, self-contained: no script, no foreign or external
       content.
@@ -450,6 +455,14 @@ def main(argv):
         print(__doc__)
         return 2
     command, args = argv[1], argv[2:]
+    if command == "size":
+        root = ET.parse(args[0]).getroot()
+        print(int(math.ceil(float(root.get("width")))), int(math.ceil(float(root.get("height")))))
+        return 0
+    if command == "remake":
+        desc = ET.parse(args[0]).getroot().find(SVG + "desc").text
+        print(desc[desc.index("Made again by: ") + len("Made again by: "):])
+        return 0
     if command == "document":
         document(args[0])
     elif command == "wrapper":
