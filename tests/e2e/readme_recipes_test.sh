@@ -78,6 +78,18 @@ for count in 4 8 12; do
 done
 loads readme/try4.ssc readme/try8.ssc readme/try12.ssc
 
+# Twenty seeds, each in a catalog of its own, with its picture.
+picks='for seed in $(seq 1 20); do
+  printf '"'"'1pick%s\nVega\nPlanet\n6\n2000\n70000\n4\n0\n1\n1\n0.2\n8\nRock\n3000\n1\n40\n2\n3.5\n0.2\n10\n'"'"' "$seed" |
+    ./build/vornhelm --seed "$seed" --plot "pick$seed.svg"
+done'
+recipe "$README" readme-picks "$picks"
+for seed in $(seq 1 20); do
+  loads "readme-picks/pick$seed.ssc"
+  python3 "$HERE/plot_check.py" document "readme-picks/pick$seed.svg" ||
+    fail "pick$seed.svg is no picture"
+done
+
 # --- The manual's examples ---------------------------------------------------------
 recipe "$MANUAL" manual "printf '3home\\nSol\\nTerra\\n4\\n1000\\n5000\\n3\\n1\\n5\\n5\\n0.2\\n10\\n' | vornhelm"
 loads manual/home.ssc
@@ -98,4 +110,13 @@ in_docs "$MANUAL" "vornhelm --answers-of ../belt.ssc --system 7 | vornhelm --see
 grep -q '^vornhelm: .*/again/belt.ssc: 200 bodies (0 planets, 0 moons, 200 asteroids)' \
   manual-belts/again/report.txt || fail "--report said: $(cat manual-belts/again/report.txt)"
 loads manual-belts/again/belt.ssc
+manual_picks='for seed in $(seq 1 20); do
+  printf '"'"'2pick%s\nVega\nRock\n200\n1\n50\n2\n3.5\n0.3\n20\n'"'"' "$seed" |
+    vornhelm --seed "$seed" --plot "pick$seed.svg"
+done'
+recipe "$MANUAL" manual-picks "$manual_picks"
+for seed in $(seq 1 20); do
+  loads "manual-picks/pick$seed.ssc"
+  [ -s "manual-picks/pick$seed.svg" ] || fail "no pick$seed.svg"
+done
 pass
