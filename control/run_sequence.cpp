@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "base/error_code.h"
 #include "control/answer_warnings.h"
+#include "control/belt_placer_thread.h"
 #include "control/break_request.h"
 #include "control/error_report.h"
 #include "control/exit_status.h"
@@ -31,6 +33,16 @@
 namespace control {
 
 namespace {
+
+// The belt placed beside the run when a thread can be had for it, else on
+// the run's own thread: the picture is the same.
+std::unique_ptr<plot::BeltPlacer> beltPlacer() {
+  try {
+    return std::make_unique<BeltPlacerThread>();
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+}
 
 base::RunTimeError outOfMemory(base::SourcePlace where = base::SourcePlace::current()) {
   return {base::ErrorCode::OutOfMemory, base::placeOf(where),
@@ -201,7 +213,8 @@ void runMainSequence(RunWorld& world, RunState& run) {
   }
 
   if (world.picture) {
-    run.plotting = std::make_unique<plot::PlottingSink<output::WorkFileWriter>>(run.writer);
+    run.plotting =
+        std::make_unique<plot::PlottingSink<output::WorkFileWriter>>(run.writer, beltPlacer());
   }
   const platform::Appended catalog = writeSystem(world, run, mode, catalogPath);
   // The catalog is complete: from here on a failure takes nothing back.

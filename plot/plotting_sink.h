@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,9 @@ namespace plot {
 template <class Next>
 class PlottingSink final : public output::RecordSink {
  public:
-  explicit PlottingSink(Next& next) : next_(next) {}
+  // `placer`, when given, places the belt's asteroids (record_notes.h).
+  explicit PlottingSink(Next& next, std::unique_ptr<BeltPlacer> placer = nullptr)
+      : next_(next), notes_(std::move(placer)) {}
 
   void printLine(std::initializer_list<std::string_view> pieces) override {
     next_.printLine(pieces);

@@ -1,12 +1,16 @@
 // What noting the records costs a run, per asteroid: the worked asteroid
-// answers generated into a sink that drops every line, once straight and
-// once through the plotting sink in front of it. The difference is the
-// picture's share of a run's time on its generating thread.
+// answers generated into a sink that drops every line, straight, through
+// the plotting sink in front of it with the belt placed on the same thread,
+// and with the placing left out (as when it runs beside the run, on a
+// thread of its own). The differences are the picture's share of a run's
+// time on its generating thread.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "generation/asteroid_generator.h"
 #include "generation/random_source.h"
@@ -62,6 +66,30 @@ void asteroidsThroughThePlottingSink(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kAsteroids));
 }
 BENCHMARK(asteroidsThroughThePlottingSink)->Unit(benchmark::kMillisecond);
+
+// Takes the batches and places nothing: what is left is the noting.
+class NotPlacing final : public BeltPlacer {
+ public:
+  void hand(std::vector<Elements>& batch) override {
+    benchmark::DoNotOptimize(batch.data());
+    batch.clear();
+  }
+  PlacedBelt finish() override { return {}; }
+};
+
+void asteroidsNotedOnly(benchmark::State& state) {
+  const generation::SystemSettings settings = generation::workedAsteroidSettings(kAsteroids);
+  DroppingSink sink;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
+    PlottingSink<DroppingSink> plotting(sink, std::make_unique<NotPlacing>());
+    generation::RandomSource random;
+    random.setState(kSeed);
+    generation::generateAsteroids(settings, random, plotting);
+    benchmark::DoNotOptimize(plotting.notes().system().counts.asteroids);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kAsteroids));
+}
+BENCHMARK(asteroidsNotedOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plot

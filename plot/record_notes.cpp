@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -247,6 +248,7 @@ void RecordNotes::names(std::string_view name, std::string_view parent) {
 }
 
 void RecordNotes::recordEnded(output::BodyKind kind) {
+  assert(!finished_ && "a record after the system was taken");
   system_.counts.add(kind);
   switch (kind) {
     case output::BodyKind::Planet:
@@ -307,29 +309,21 @@ void RecordNotes::takeAsteroid() {
   }
   pending_.push_back(elementsOf(orbit, OrbitUnits::AuAndYears));
   if (pending_.size() == kBatch) {
-    placePending();
+    placer_->hand(pending_);
   }
-}
-
-void RecordNotes::placePending() {
-  BeltRanges& ranges = system_.beltRanges;
-  for (const Elements& elements : pending_) {
-    const auto place = positionAt<float>(elements, kShownDate);
-    const std::uint64_t before = system_.belt.placed();
-    if (place) {
-      system_.belt.add(place->x, place->y);
-    }
-    if (system_.belt.placed() == before) {
-      ++system_.unplacedAsteroids;
-      continue;
-    }
-    ranges.distance.add(std::sqrt(place->x * place->x + place->y * place->y));
-  }
-  pending_.clear();
 }
 
 const PlottedSystem& RecordNotes::system() {
-  placePending();
+  if (!finished_) {
+    if (!pending_.empty()) {
+      placer_->hand(pending_);
+    }
+    PlacedBelt placed = placer_->finish();
+    system_.belt = std::move(placed.belt);
+    system_.beltRanges.distance = placed.distance;
+    system_.unplacedAsteroids = placed.unplaced;
+    finished_ = true;
+  }
   return system_;
 }
 

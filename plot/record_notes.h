@@ -20,12 +20,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "output/record_sink.h"
+#include "plot/belt_placing.h"
 #include "plot/orbit_position.h"
 #include "plot/plotted_system.h"
 
@@ -33,7 +35,12 @@ namespace plot {
 
 class RecordNotes {
  public:
-  RecordNotes() { pending_.reserve(kBatch); }
+  // The belt's asteroids go to `placer` a batch at a time; without one they
+  // are placed here.
+  explicit RecordNotes(std::unique_ptr<BeltPlacer> placer = nullptr)
+      : placer_(placer ? std::move(placer) : std::make_unique<PlacingHere>()) {
+    pending_.reserve(kBatch);
+  }
 
   // A line of text alone.
   void text(std::string_view line) {
@@ -50,7 +57,7 @@ class RecordNotes {
   void names(std::string_view name, std::string_view parent);
   void recordEnded(output::BodyKind kind);
 
-  // What the records noted so far hold.
+  // What the records hold, once they are all noted: no record may follow.
   [[nodiscard]] const PlottedSystem& system();
 
   // Lines remembered by their text: a record's dozen labels and text lines
@@ -97,7 +104,6 @@ class RecordNotes {
   void takePlanet();
   void takeMoon();
   void takeAsteroid();
-  void placePending();
 
   PlottedSystem system_;
   // The record being written: its name and parent, and the values noted
@@ -110,11 +116,14 @@ class RecordNotes {
   bool lastPlanetShown_ = false;
   KnownLines knownLabels_;
   KnownLines knownTexts_;
-  // Asteroids are placed a batch at a time: a few hundred placings in a row
+  // Asteroids are placed a batch at a time: a thousand placings in a row
   // keep their code and the belt's cells near at hand, which placing each
-  // between the lines of a run's records does not.
-  static constexpr std::size_t kBatch = 512;
+  // between the lines of a run's records does not, and a placer beside the
+  // run is handed work seldom.
+  static constexpr std::size_t kBatch = 1024;
   std::vector<Elements> pending_;
+  std::unique_ptr<BeltPlacer> placer_;
+  bool finished_ = false;
 };
 
 }  // namespace plot
