@@ -25,7 +25,10 @@ bool asksAsteroids(RunMode mode) {
 }
 
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quote;
+  quote.reserve(text.size() + 2);
+  quote.append(1, '"').append(text).append(1, '"');
+  return quote;
 }
 
 // The number as the catalog would show it.
