@@ -25,7 +25,7 @@ void BeltPlacerThread::placeAll(platform::SideThread& side) {
       handed_.wait(state, std::memory_order_acquire);
       continue;
     }
-    std::vector<plot::Elements>& batch = slots_[placed % kSlots];
+    std::vector<plot::NotedValues>& batch = slots_[placed % kSlots];
     belt_.place(batch);
     batch.clear();
     ++placed;
@@ -33,7 +33,7 @@ void BeltPlacerThread::placeAll(platform::SideThread& side) {
   }
 }
 
-void BeltPlacerThread::hand(std::vector<plot::Elements>& batch) {
+void BeltPlacerThread::hand(std::vector<plot::NotedValues>& batch) {
   const std::uint64_t handed = handed_.load(std::memory_order_relaxed) & ~kNoMore;
   // Every slot in use: wait for the side thread to free the oldest.
   while (handed - side_.progressed() >= kSlots && !side_.ended()) {

@@ -2,7 +2,7 @@
 // own, so that the run's own thread, which writes every record, pays only
 // for noting them. Batches go through a ring of a few; the run waits only
 // when every one of them is still being placed (a batch of a thousand takes
-// the side thread a tenth of a millisecond, the run a millisecond to fill).
+// the side thread a fifth of a millisecond, the run a millisecond to fill).
 // A failure of the side thread (memory running out) is thrown again on the
 // run's thread at finish().
 #pragma once
@@ -26,7 +26,7 @@ class BeltPlacerThread final : public plot::BeltPlacer {
   BeltPlacerThread(const BeltPlacerThread&) = delete;
   BeltPlacerThread& operator=(const BeltPlacerThread&) = delete;
 
-  void hand(std::vector<plot::Elements>& batch) override;
+  void hand(std::vector<plot::NotedValues>& batch) override;
   plot::PlacedBelt finish() override;
 
  private:
@@ -38,7 +38,7 @@ class BeltPlacerThread final : public plot::BeltPlacer {
   void placeAll(platform::SideThread& side);
   void stop() noexcept;
 
-  std::array<std::vector<plot::Elements>, kSlots> slots_;
+  std::array<std::vector<plot::NotedValues>, kSlots> slots_;
   std::atomic<std::uint64_t> handed_ = 0;
   plot::PlacedBelt belt_;  // the side thread's until it has ended
   bool finished_ = false;

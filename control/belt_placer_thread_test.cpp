@@ -2,24 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace control {
 namespace {
 
-// A batch of asteroids on a ring of 2 AU, at their epoch.
-std::vector<plot::Elements> batch(std::size_t first, std::size_t count) {
-  std::vector<plot::Elements> asteroids;
+// A batch of asteroids on a ring of 2 AU, at their epoch, as their records
+// are noted.
+std::vector<plot::NotedValues> batch(std::size_t first, std::size_t count) {
+  using Field = plot::NotedValues::Field;
+  std::vector<plot::NotedValues> asteroids;
   for (std::size_t k = first; k < first + count; ++k) {
-    plot::Elements e;
-    e.semiMajorAxis = 2;
-    e.periodDays = 1000;
-    e.epoch = plot::kShownDate;
-    e.meanAnomalyAtEpoch = 2 * std::numbers::pi * static_cast<double>(k % 997) / 997;
-    e.eccentricity = k % 5 == 0 ? 1.5 : 0.1;  // every fifth cannot be placed
-    asteroids.push_back(e);
+    plot::NotedValues v;
+    v.noteSingle(Field::SemiMajorAxis, 2);
+    v.noteSingle(Field::Period, 2.7F);
+    v.note(Field::Epoch, plot::kShownDate);
+    v.noteSingle(Field::MeanAnomaly, static_cast<float>(k % 997) * 360.0F / 997);
+    v.noteSingle(Field::Eccentricity, k % 5 == 0 ? 1.5F : 0.1F);  // every fifth cannot be placed
+    asteroids.push_back(v);
   }
   return asteroids;
 }
@@ -31,8 +31,8 @@ TEST(BeltPlacerThread, PlacesWhatItIsHandedAsTheRunWould) {
   plot::PlacingHere here;
   constexpr std::size_t kBatch = 1000;
   for (std::size_t b = 0; b < 40; ++b) {
-    std::vector<plot::Elements> one = batch(b * kBatch, kBatch);
-    std::vector<plot::Elements> other = one;
+    std::vector<plot::NotedValues> one = batch(b * kBatch, kBatch);
+    std::vector<plot::NotedValues> other = one;
     beside.hand(one);
     here.hand(other);
     EXPECT_TRUE(one.empty());
@@ -44,8 +44,9 @@ TEST(BeltPlacerThread, PlacesWhatItIsHandedAsTheRunWould) {
   EXPECT_EQ(a.belt.placed(), b.belt.placed());
   EXPECT_EQ(a.unplaced, b.unplaced);
   EXPECT_EQ(a.belt.merged(1), b.belt.merged(1));
-  EXPECT_EQ(a.distance.low, b.distance.low);
-  EXPECT_EQ(a.distance.high, b.distance.high);
+  EXPECT_EQ(a.ranges.distance.low, b.ranges.distance.low);
+  EXPECT_EQ(a.ranges.distance.high, b.ranges.distance.high);
+  EXPECT_EQ(a.ranges.eccentricity.high, 1.5);
 }
 
 // A run that ends on the way (an error, a signal) takes the side thread
@@ -55,7 +56,7 @@ TEST(BeltPlacerThread, EndsWithTheRunWithoutTheBelt) {
   for (int run = 0; run < 20; ++run) {
     BeltPlacerThread beside;
     for (std::size_t b = 0; b < 12; ++b) {
-      std::vector<plot::Elements> one = batch(b * 500, 500);
+      std::vector<plot::NotedValues> one = batch(b * 500, 500);
       beside.hand(one);
       EXPECT_TRUE(one.empty());
     }

@@ -70,7 +70,7 @@ BENCHMARK(asteroidsThroughThePlottingSink)->Unit(benchmark::kMillisecond);
 // Takes the batches and places nothing: what is left is the noting.
 class NotPlacing final : public BeltPlacer {
  public:
-  void hand(std::vector<Elements>& batch) override {
+  void hand(std::vector<NotedValues>& batch) override {
     benchmark::DoNotOptimize(batch.data());
     batch.clear();
   }

@@ -4,11 +4,8 @@
 #include <bit>
 #include <cassert>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <system_error>
-
-#include "output/number_text.h"
 
 namespace plot {
 namespace {
@@ -154,10 +151,6 @@ bool sameText(const char* a, const char* b, std::size_t size) {
           (word(a + size - 8) ^ word(b + size - 8))) == 0;
 }
 
-constexpr std::uint32_t bitOf(Field field) {
-  return std::uint32_t{1} << static_cast<unsigned>(field);
-}
-
 }  // namespace
 
 // What a line's text holds, found the slow way: the key of a label, or the
@@ -187,14 +180,14 @@ RecordNotes::Known RecordNotes::readText(std::string_view line) {
 void RecordNotes::valueInText(std::string_view line) {
   const Known& known = recall(knownTexts_, line, &RecordNotes::readText);
   if (known.field != Field::None) {
-    note(known.field, known.value);
+    noted_.note(known.field, known.value);
   }
 }
 
 void RecordNotes::number(std::string_view label, float value) {
   const Field field = recall(knownLabels_, label, &RecordNotes::readLabel).field;
   if (field != Field::None) {
-    note(field, field == Field::Period ? output::printedValue(value) : double{value});
+    noted_.noteSingle(field, value);
   }
 }
 
@@ -213,33 +206,6 @@ const RecordNotes::Known& RecordNotes::learn(KnownLines& known, std::string_view
   Known& slot = known[slotOfLine(text)];
   slot = read(text);
   return slot;
-}
-
-void RecordNotes::note(Field field, double value) {
-  values_[static_cast<std::size_t>(field)] = value;
-  noted_ |= bitOf(field);
-}
-
-std::optional<double> RecordNotes::noted(Field field) const {
-  if ((noted_ & bitOf(field)) == 0) {
-    return std::nullopt;
-  }
-  return values_[static_cast<std::size_t>(field)];
-}
-
-RecordOrbit RecordNotes::notedOrbit() const {
-  RecordOrbit orbit;
-  orbit.period = noted(Field::Period);
-  orbit.semiMajorAxis = noted(Field::SemiMajorAxis);
-  orbit.eccentricity = noted(Field::Eccentricity);
-  orbit.inclination = noted(Field::Inclination);
-  orbit.ascendingNode = noted(Field::AscendingNode);
-  orbit.argOfPericenter = noted(Field::ArgOfPericenter);
-  orbit.longOfPericenter = noted(Field::LongOfPericenter);
-  orbit.meanAnomaly = noted(Field::MeanAnomaly);
-  orbit.meanLongitude = noted(Field::MeanLongitude);
-  orbit.epoch = noted(Field::Epoch);
-  return orbit;
 }
 
 void RecordNotes::names(std::string_view name, std::string_view parent) {
@@ -261,7 +227,7 @@ void RecordNotes::recordEnded(output::BodyKind kind) {
       takeAsteroid();
       break;
   }
-  noted_ = 0;
+  noted_.clear();
 }
 
 void RecordNotes::takePlanet() {
@@ -272,8 +238,8 @@ void RecordNotes::takePlanet() {
   if (lastPlanetShown_) {
     PlottedPlanet& planet = system_.planets.emplace_back();
     planet.name = name_;
-    planet.radius = noted(Field::Radius);
-    planet.orbit = notedOrbit();
+    planet.radius = noted_.valueOf(Field::Radius);
+    planet.orbit = noted_.orbit();
   }
 }
 
@@ -285,7 +251,7 @@ void RecordNotes::takeMoon() {
   PlottedPlanet& planet = system_.planets.back();
   ++planet.moonCount;
   if (planet.moons.size() < kMoonsShown) {
-    planet.moons.push_back({name_, noted(Field::Radius), notedOrbit()});
+    planet.moons.push_back({name_, noted_.valueOf(Field::Radius), noted_.orbit()});
   }
 }
 
@@ -293,21 +259,7 @@ void RecordNotes::takeAsteroid() {
   if (system_.starName.empty()) {
     system_.starName = parent_;
   }
-  const RecordOrbit orbit = notedOrbit();
-  BeltRanges& ranges = system_.beltRanges;
-  if (orbit.semiMajorAxis) {
-    ranges.semiMajorAxis.add(*orbit.semiMajorAxis);
-  }
-  if (orbit.eccentricity) {
-    ranges.eccentricity.add(*orbit.eccentricity);
-  }
-  if (orbit.inclination) {
-    ranges.inclination.add(*orbit.inclination);
-  }
-  if (const std::optional<double> radius = noted(Field::Radius)) {
-    ranges.radius.add(*radius);
-  }
-  pending_.push_back(elementsOf(orbit, OrbitUnits::AuAndYears));
+  pending_.push_back(noted_);
   if (pending_.size() == kBatch) {
     placer_->hand(pending_);
   }
@@ -320,7 +272,7 @@ const PlottedSystem& RecordNotes::system() {
     }
     PlacedBelt placed = placer_->finish();
     system_.belt = std::move(placed.belt);
-    system_.beltRanges.distance = placed.distance;
+    system_.beltRanges = placed.ranges;
     system_.unplacedAsteroids = placed.unplaced;
     finished_ = true;
   }

@@ -1,34 +1,26 @@
 // What the picture notes of the records while they are written, by the
 // labels of their lines, as the catalog reader reads them; when a record
 // ends it goes into the plotted system: planets and moons as they are, each
-// asteroid as its place at the shown date.
-//
-// A value is the single the line prints, except the Period, which is taken
-// as its printed decimal: the reader moves a body by its Period over the
-// years from the record's epoch to the date shown (some 48,000 for the
-// asteroids), so the seventh printed digit decides where it stands, while
-// any other value's difference from its print form (below a ten-millionth of
-// itself) stays far below a pixel.
+// asteroid as its place at the shown date (noted_values.h says which value
+// a line is noted as).
 //
 // A run passes hundreds of millions of lines through here, so a line costs a
 // few steps: a line without a number is passed over unless it ends in a
 // digit (as "Epoch 20031111" does) or a blank; what a line's text holds is
-// worked out once and remembered by that text; asteroids are placed a batch
-// at a time.
+// worked out once and remembered by that text; an asteroid's values go to
+// be placed as they were noted, a batch at a time.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "output/record_sink.h"
 #include "plot/belt_placing.h"
-#include "plot/orbit_position.h"
+#include "plot/noted_values.h"
 #include "plot/plotted_system.h"
 
 namespace plot {
@@ -64,24 +56,9 @@ class RecordNotes {
   // each find their slot; two that share one only read again.
   static constexpr std::size_t kKnownLines = 64;
 
-  // The values a record's lines are noted as, by the key that labels them.
-  enum class Field : std::uint8_t {
-    None,
-    Radius,
-    Period,
-    SemiMajorAxis,
-    Eccentricity,
-    Inclination,
-    AscendingNode,
-    ArgOfPericenter,
-    LongOfPericenter,
-    MeanAnomaly,
-    MeanLongitude,
-    Epoch,
-  };
+  using Field = NotedValues::Field;
 
  private:
-  static constexpr std::size_t kFields = 12;
   // What a line's text was found to hold: the field it labels, and for a
   // text line the number it holds.
   struct Known {
@@ -98,20 +75,16 @@ class RecordNotes {
   [[gnu::noinline]] static const Known& learn(KnownLines& known, std::string_view text,
                                               Known (*read)(std::string_view));
   void valueInText(std::string_view line);
-  void note(Field field, double value);
-  [[nodiscard]] std::optional<double> noted(Field field) const;
-  [[nodiscard]] RecordOrbit notedOrbit() const;
   void takePlanet();
   void takeMoon();
   void takeAsteroid();
 
   PlottedSystem system_;
   // The record being written: its name and parent, and the values noted
-  // so far (those whose bit is set).
+  // so far.
   std::string name_;
   std::string parent_;
-  std::array<double, kFields> values_{};
-  std::uint32_t noted_ = 0;
+  NotedValues noted_;
   // Whether the moons that follow belong to a planet that is drawn.
   bool lastPlanetShown_ = false;
   KnownLines knownLabels_;
@@ -121,7 +94,7 @@ class RecordNotes {
   // between the lines of a run's records does not, and a placer beside the
   // run is handed work seldom.
   static constexpr std::size_t kBatch = 1024;
-  std::vector<Elements> pending_;
+  std::vector<NotedValues> pending_;
   std::unique_ptr<BeltPlacer> placer_;
   bool finished_ = false;
 };
