@@ -25,8 +25,8 @@
 #include "output/catalog_definitions.h"
 #include "output/catalog_follower.h"
 #include "output/catalog_rewrite.h"
-#include "platform/files/file_names.h"
 #include "platform/files/file_survey.h"
+#include "platform/paths/file_names.h"
 #include "platform/process/usable_cores.h"
 #include "platform/signals/signals.h"
 

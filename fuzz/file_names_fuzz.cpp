@@ -16,7 +16,7 @@
 #include "base/error_code.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
-#include "platform/files/file_names.h"
+#include "platform/paths/file_names.h"
 
 namespace {
 

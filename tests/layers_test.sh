@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The floors of the house, from the top: main.cpp, control, plot (the
 # picture, drawn from the records), generation, output, then the host's
-# floors (terminal, process, files, signals, screen), then base. Three
+# floors (terminal, process, files, paths, signals, screen), then base. Three
 # rules, each checked on every source folder:
 #  - a file includes headers of its own floor and of the floors below it,
 #    never of one above;
@@ -16,15 +16,17 @@
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 floors=(control plot generation output
-  platform/terminal platform/process platform/files platform/signals platform/screen
+  platform/terminal platform/process platform/files platform/paths platform/signals platform/screen
   base)
-host_floors=(platform/terminal platform/process platform/files platform/signals platform/screen)
+host_floors=(platform/terminal platform/process platform/files platform/paths platform/signals
+  platform/screen)
 
 # What each host floor shows the floors above it.
 declare -A face=(
   [platform/terminal]="session.h standard_streams.h"
   [platform/process]="clock.h command_interpreter.h usable_cores.h"
-  [platform/files]="file_layer.h channels.h file_names.h file_survey.h side_thread.h wait_watch.h whole_file.h"
+  [platform/files]="file_layer.h channels.h file_survey.h side_thread.h wait_watch.h whole_file.h"
+  [platform/paths]="file_names.h file_place.h"
   [platform/signals]="signals.h resize_signal.h"
   [platform/screen]="console.h cp437.h keys.h"
 )

@@ -15,8 +15,8 @@
 #include "platform/files/file_errors.h"
 #include "platform/files/file_failure.h"
 #include "platform/files/file_follower.h"
-#include "platform/files/file_names.h"
-#include "platform/files/file_place.h"
+#include "platform/paths/file_names.h"
+#include "platform/paths/file_place.h"
 #include "platform/signals/signals.h"
 
 namespace platform {

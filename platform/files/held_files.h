@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/files/file_layer.h"
-#include "platform/files/file_place.h"
 #include "platform/files/run_journal.h"
+#include "platform/paths/file_place.h"
 
 namespace platform {
 

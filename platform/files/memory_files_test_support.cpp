@@ -5,7 +5,7 @@
 
 #include "platform/files/append_start.h"
 #include "platform/files/file_errors.h"
-#include "platform/files/file_names.h"
+#include "platform/paths/file_names.h"
 
 namespace platform {
 

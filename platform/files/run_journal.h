@@ -36,7 +36,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/file_place.h"
+#include "platform/paths/file_place.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "base/error_code.h"
-#include "platform/files/file_names.h"
+#include "platform/paths/file_names.h"
 #include "platform/signals/signals.h"
 
 namespace platform {

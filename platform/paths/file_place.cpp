@@ -1,4 +1,4 @@
-#include "platform/files/file_place.h"
+#include "platform/paths/file_place.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

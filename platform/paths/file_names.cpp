@@ -1,4 +1,4 @@
-#include "platform/files/file_names.h"
+#include "platform/paths/file_names.h"
 
 #include <unistd.h>
 
