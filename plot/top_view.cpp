@@ -141,6 +141,30 @@ std::string titleOf(const PlottedSystem& system, const PlanetInView& p) {
   return planetTitle(system.planets[p.index], p.elements, p.place, system.starName);
 }
 
+// The star at the view's origin, each planet's marker where `map` puts its
+// place, and the labels placed clear of them all.
+void writeStarAndPlanets(SvgDocument& doc, const PlottedSystem& system,
+                         const std::vector<PlanetInView>& planets, Panel panel, double originX,
+                         double originY, const auto& map) {
+  writeStar(doc, system, originX, originY);
+  std::vector<Mark> marks{{originX, originY, kStarRadius}};
+  std::vector<std::optional<Mark>> planetMarks(planets.size());
+  doc.start("g").attribute("class", "planets").open();
+  for (std::size_t k = 0; k < planets.size(); ++k) {
+    const PlanetInView& p = planets[k];
+    if (!p.place) {
+      continue;
+    }
+    const auto [x, y] = map(p.place->x, p.place->y);
+    const Mark mark{x, y, kPlanetRadius};
+    writeMarker(doc, titleOf(system, p), planetColour(p.index), mark.x, mark.y);
+    marks.push_back(mark);
+    planetMarks[k] = mark;
+  }
+  doc.close();
+  writeLabels(doc, system, planets, marks, planetMarks, panel);
+}
+
 // --- The linear view ---------------------------------------------------
 
 struct LinearFrame {
@@ -440,22 +464,10 @@ void drawLinearView(SvgDocument& doc, const PlottedSystem& system,
     belt();
   }
 
-  writeStar(doc, system, frame.originX, frame.originY);
-  std::vector<Mark> marks{{frame.originX, frame.originY, kStarRadius}};
-  std::vector<std::optional<Mark>> planetMarks(planets.size());
-  doc.start("g").attribute("class", "planets").open();
-  for (std::size_t k = 0; k < planets.size(); ++k) {
-    const PlanetInView& p = planets[k];
-    if (!p.place) {
-      continue;
-    }
-    const Mark mark{frame.x(p.place->x), frame.y(p.place->y), kPlanetRadius};
-    writeMarker(doc, titleOf(system, p), planetColour(p.index), mark.x, mark.y);
-    marks.push_back(mark);
-    planetMarks[k] = mark;
-  }
-  doc.close();
-  writeLabels(doc, system, planets, marks, planetMarks, panel);
+  writeStarAndPlanets(doc, system, planets, panel, frame.originX, frame.originY,
+                      [&](double x, double y) {
+                        return std::pair{frame.x(x), frame.y(y)};
+                      });
   writeScaleBar(doc, frame, panel);
   doc.close();
 }
@@ -540,22 +552,8 @@ void drawLogView(SvgDocument& doc, const PlottedSystem& system,
     doc.close();
   }
 
-  writeStar(doc, system, frame.originX, frame.originY);
-  std::vector<Mark> marks{{frame.originX, frame.originY, kStarRadius}};
-  std::vector<std::optional<Mark>> planetMarks(planets.size());
-  doc.start("g").attribute("class", "planets").open();
-  for (std::size_t k = 0; k < planets.size(); ++k) {
-    const PlanetInView& p = planets[k];
-    if (!p.place) {
-      continue;
-    }
-    const auto [x, y] = frame.map(p.place->x, p.place->y);
-    writeMarker(doc, titleOf(system, p), planetColour(p.index), x, y);
-    marks.push_back({x, y, kPlanetRadius});
-    planetMarks[k] = Mark{x, y, kPlanetRadius};
-  }
-  doc.close();
-  writeLabels(doc, system, planets, marks, planetMarks, panel);
+  writeStarAndPlanets(doc, system, planets, panel, frame.originX, frame.originY,
+                      [&](double x, double y) { return frame.map(x, y); });
   doc.close();
 }
 
