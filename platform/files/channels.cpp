@@ -389,7 +389,7 @@ void Channels::writeBlock(Channel channel) {
   assert(slot.mode == Mode::Append);
   checkSignals();
   if (!slot.writer && ++slot.blocksWritten > kBlocksWithoutThread) {
-    startWriter(slot);
+    startWriter(channel);
   }
   if (slot.writer) {
     queueForWriter(channel);
@@ -400,12 +400,24 @@ void Channels::writeBlock(Channel channel) {
   }
 }
 
-void Channels::startWriter(Slot& slot) noexcept {
+void Channels::startWriter(Channel channel) noexcept {
+  Slot& slot = slotOf(channel);
   try {
     slot.writer = std::make_unique<BlockWriter>(slot.descriptor);
     slot.writerFrom = slot.handed;
   } catch (const std::exception&) {
     // No thread to be had: the channel goes on writing its blocks itself.
+    return;
+  }
+  // The catalog is made durable when the run ends; the work file, deleted
+  // then, is never sent to the disk for nothing.
+  if (channel == Channel::Catalog && held_[slot.held].regular) {
+    try {
+      slot.writeBehind = std::make_unique<WriteBehind>(
+          slot.descriptor, slot.start + slot.writerFrom, slot.writer->handed());
+    } catch (const std::exception&) {
+      // Then the fsync at the end waits for the whole file.
+    }
   }
 }
 
@@ -416,7 +428,7 @@ std::unique_ptr<Follower> Channels::follow(Channel channel) {
     return nullptr;
   }
   if (!slot.writer) {
-    startWriter(slot);
+    startWriter(channel);
     if (!slot.writer) {
       return nullptr;
     }
@@ -631,6 +643,7 @@ void Channels::release(Channel channel) noexcept {
   Slot& slot = slotOf(channel);
   // Before the descriptor closes: a thread still writing or reading it is
   // stopped.
+  slot.writeBehind.reset();
   slot.writer.reset();
   slot.reader.reset();
   if (slot.descriptor >= 0) {

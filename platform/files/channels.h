@@ -28,6 +28,7 @@
 #include "platform/files/file_layer.h"
 #include "platform/files/held_files.h"
 #include "platform/files/wait_watch.h"
+#include "platform/files/write_behind.h"
 
 namespace platform {
 
@@ -118,6 +119,9 @@ class Channels final : public FileLayer {
     // append: the thread that writes the blocks once there are more than a
     // few, so the run goes on while the host writes.
     std::unique_ptr<BlockWriter> writer;
+    // append, the catalog: the thread that has the writer's blocks start
+    // for the disk on the way, for the fsync at the end (write_behind.h).
+    std::unique_ptr<WriteBehind> writeBehind;
     // input: the thread that reads a long file ahead.
     std::unique_ptr<BlockReader> reader;
     std::array<char, kBlockSize> inBuffer{};
@@ -129,7 +133,7 @@ class Channels final : public FileLayer {
   Slot& slotOf(Channel channel) { return slots_[indexOf(channel)]; }
   [[nodiscard]] const Slot& slotOf(Channel channel) const { return slots_[indexOf(channel)]; }
   void writeBlock(Channel channel) override;
-  static void startWriter(Slot& slot) noexcept;
+  void startWriter(Channel channel) noexcept;
   // What a wait on the calling thread watches.
   [[nodiscard]] WaitWatch* watchHere() const {
     return std::this_thread::get_id() == watchingThread_ ? watch_ : nullptr;

@@ -5,7 +5,8 @@
 # one, which converts the work file into the catalog while it writes it
 # (the work file is read before its last write), and for the same run kept
 # to two CPUs, which rewrites the work file after it (read only once it is
-# written).
+# written). The catalog's blocks are sent to the disk on the way, up to its
+# last byte, for the fsync at the end; the work file's never are.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -53,7 +54,7 @@ for case in "${cases[@]}"; do
   printf '2home\nSol\nRock\n%s\n1\n2\n1\n2\n0\n0\n' "$count" >answers.txt
   # LeakSanitizer cannot run under ptrace.
   env COMSPEC="$WORK/keep" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    strace -ff -ttt -y -e trace=write,read,pread64,clone,clone3 -o trace \
+    strace -ff -ttt -y -e trace=write,read,pread64,clone,clone3,sync_file_range -o trace \
     "${kept[@]}" setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>err.txt
   expect_eq 0 "$?" "exit status under strace ($case)"
   expect_eq "$(blocks "$(stat -c %s home.ssc)")" "$(sizes /home.ssc)" "writes to the catalog ($case)"
@@ -63,6 +64,16 @@ for case in "${cases[@]}"; do
     expect_eq 0 "$threads" "threads started by a run of a few blocks"
   else
     ((threads > 0)) || fail "a run of $count asteroids wrote its blocks without a thread"
+  fi
+  written_back=$(cat trace.* | grep -F " sync_file_range(" | sort -n)
+  if ((count == 0)); then
+    expect_eq "" "$written_back" "blocks sent to the disk by a run of a few blocks"
+  else
+    ! grep -qF "/mysys.txt>" <<<"$written_back" ||
+      fail "the work file, deleted at the end, was sent to the disk ($case)"
+    reach=$(tail -n 1 <<<"$written_back" |
+      sed -n 's/.*\/home\.ssc>, \([0-9]*\), \([0-9]*\),.*/\1 \2/p' | awk '{ print $1 + $2 }')
+    expect_eq "$(stat -c %s home.ssc)" "$reach" "where sending the catalog to the disk ends ($case)"
   fi
   if ((count > 0)); then
     read_first=$(first pread64 /mysys.txt)
