@@ -8,7 +8,7 @@
 
 #include "generation/memory_sink_test_support.h"
 #include "generation/planet_generator.h"
-#include "generation/worked_asteroid_test_support.h"
+#include "generation/worked_examples_test_support.h"
 
 namespace generation {
 namespace {

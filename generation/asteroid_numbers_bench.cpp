@@ -15,7 +15,7 @@
 #include "generation/asteroid_generator.h"
 #include "generation/random_source.h"
 #include "generation/system_settings.h"
-#include "generation/worked_asteroid_test_support.h"
+#include "generation/worked_examples_test_support.h"
 #include "output/number_text.h"
 #include "output/number_text_bench.h"
 #include "output/record_sink.h"

@@ -11,6 +11,7 @@
 #include "base/raised_error_test_support.h"
 #include "generation/extended.h"
 #include "generation/memory_sink_test_support.h"
+#include "generation/worked_examples_test_support.h"
 #include "output/number_forms_test_support.h"
 
 namespace generation {
@@ -22,22 +23,6 @@ constexpr int kPlanetDraws = 15;
 constexpr int kMoonDraws = 13;
 constexpr std::size_t kPlanetLines = 24;
 constexpr std::size_t kMoonLines = 26;
-
-SystemSettings workedExample() {
-  SystemSettings settings;
-  settings.starName = "Vega";
-  settings.planetPrefix = "Planet";
-  settings.planetCount = 1;
-  settings.planetMinSize = 1000;
-  settings.planetMaxSize = 5000;
-  settings.moonMax = 3;
-  settings.moonMin = 1;
-  settings.systemSize = 5;
-  settings.planetSpacing = 5;
-  settings.planetMaxEccentricity = 0.2F;
-  settings.planetMaxInclination = 10;
-  return settings;
-}
 
 // So that the label lines read back are the planets' alone.
 SystemSettings withoutMoons(SystemSettings settings) {
@@ -112,7 +97,7 @@ std::vector<int> moonsPerPlanet(const MemorySink& sink) {
 }
 
 TEST(PlanetGenerator, WorkedExampleRecordThenItsTwoMoons) {
-  const PlanetRun run = runPlanets(workedExample());
+  const PlanetRun run = runPlanets(workedPlanetSettings());
 
   ASSERT_EQ(run.sink.lines.size(), kPlanetLines + 2 * kMoonLines);
   EXPECT_EQ(run.sink.slice(0, kPlanetLines), workedExampleRecord(workedExamplePeriodLine()));
@@ -129,7 +114,7 @@ TEST(PlanetGenerator, WorkedExampleRecordThenItsTwoMoons) {
 
 TEST(PlanetGenerator, PeriodGrowsOutward) {
   EXPECT_NE(workedExamplePeriodLine(), "     Period .01 ");
-  SystemSettings settings = withoutMoons(workedExample());
+  SystemSettings settings = withoutMoons(workedPlanetSettings());
   settings.planetCount = 12;
   const PlanetRun run = runPlanets(settings);
   const std::vector<std::string> lines = run.sink.linesStartingWith("     Period");
@@ -146,7 +131,7 @@ TEST(PlanetGenerator, PeriodGrowsOutward) {
 
 TEST(PlanetGenerator, CountsBelowOneWriteNothingAndDrawNothing) {
   for (const float count : {0.0F, -4.0F, 0.5F}) {
-    SystemSettings settings = workedExample();
+    SystemSettings settings = workedPlanetSettings();
     settings.planetCount = count;
     const PlanetRun run = runPlanets(settings);
     EXPECT_TRUE(run.sink.lines.empty()) << "count " << count;
@@ -155,7 +140,7 @@ TEST(PlanetGenerator, CountsBelowOneWriteNothingAndDrawNothing) {
 }
 
 TEST(PlanetGenerator, FractionalCountIsCutDownAndTenthPlanetIsNumbered) {
-  SystemSettings settings = withoutMoons(workedExample());
+  SystemSettings settings = withoutMoons(workedPlanetSettings());
   settings.planetCount = 2.5F;
   PlanetRun run = runPlanets(settings);
   EXPECT_EQ(run.sink.lines.size(), 2 * kPlanetLines);
@@ -187,7 +172,7 @@ TEST(PlanetGenerator, MoonCountsAndDrawsPerSetting) {
       {-1, -3, {0}},      // negative counts
   };
   for (const Case& c : cases) {
-    SystemSettings settings = workedExample();
+    SystemSettings settings = workedPlanetSettings();
     settings.planetCount = 60;
     settings.moonMax = c.moonMax;
     settings.moonMin = c.moonMin;
@@ -207,7 +192,7 @@ TEST(PlanetGenerator, MoonCountsAndDrawsPerSetting) {
 
 // Swapping the sizes mirrors the radius: 5000 − (2225.572 − 1000).
 TEST(PlanetGenerator, MinSizeAboveMaxSizeCountsDownFromTheMinimum) {
-  SystemSettings settings = workedExample();
+  SystemSettings settings = workedPlanetSettings();
   settings.planetMinSize = 5000;
   settings.planetMaxSize = 1000;
   const PlanetRun run = runPlanets(settings);
@@ -216,7 +201,7 @@ TEST(PlanetGenerator, MinSizeAboveMaxSizeCountsDownFromTheMinimum) {
 
 TEST(PlanetGenerator, ZeroSpacingOrSizeKeepsEveryPlanetAtTheStart) {
   for (const bool zeroSpacing : {true, false}) {
-    SystemSettings settings = withoutMoons(workedExample());
+    SystemSettings settings = withoutMoons(workedPlanetSettings());
     settings.planetCount = 4;
     (zeroSpacing ? settings.planetSpacing : settings.systemSize) = 0;
     const PlanetRun run = runPlanets(settings);
@@ -225,7 +210,7 @@ TEST(PlanetGenerator, ZeroSpacingOrSizeKeepsEveryPlanetAtTheStart) {
 }
 
 TEST(PlanetGenerator, ZeroMaximumInclinationGivesFlatOrbits) {
-  SystemSettings settings = withoutMoons(workedExample());
+  SystemSettings settings = withoutMoons(workedPlanetSettings());
   settings.planetCount = 5;
   settings.planetMaxInclination = 0;
   const PlanetRun run = runPlanets(settings);
@@ -234,7 +219,7 @@ TEST(PlanetGenerator, ZeroMaximumInclinationGivesFlatOrbits) {
 }
 
 TEST(PlanetGenerator, SemiMajorAxisBeyondTheSingleRangeOverflows) {
-  SystemSettings settings = workedExample();
+  SystemSettings settings = workedPlanetSettings();
   settings.planetSpacing = 3E+38F;
   settings.systemSize = 3E+38F;
   PlanetRun run;

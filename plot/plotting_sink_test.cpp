@@ -11,7 +11,7 @@
 #include "generation/planet_generator.h"
 #include "generation/random_source.h"
 #include "generation/system_settings.h"
-#include "generation/worked_asteroid_test_support.h"
+#include "generation/worked_examples_test_support.h"
 #include "output/number_forms_test_support.h"
 #include "output/number_text.h"
 
@@ -20,22 +20,6 @@ namespace {
 
 // The state the worked examples start from.
 constexpr std::uint32_t kWorkedState = 0x58E400;
-
-generation::SystemSettings workedPlanetSettings() {
-  generation::SystemSettings s;
-  s.starName = "Vega";
-  s.planetPrefix = "Planet";
-  s.planetCount = 1;
-  s.planetMinSize = 1000;
-  s.planetMaxSize = 5000;
-  s.moonMax = 3;
-  s.moonMin = 1;
-  s.systemSize = 5;
-  s.planetSpacing = 5;
-  s.planetMaxEccentricity = 0.2F;
-  s.planetMaxInclination = 10;
-  return s;
-}
 
 // The worked planets and then asteroids, as one run of the first mode.
 void generate(const generation::SystemSettings& planets, const generation::SystemSettings& belt,
@@ -48,10 +32,10 @@ void generate(const generation::SystemSettings& planets, const generation::Syste
 
 TEST(PlottingSink, PassesEveryLineOnUnchanged) {
   generation::MemorySink straight;
-  generate(workedPlanetSettings(), generation::workedAsteroidSettings(300), straight);
+  generate(generation::workedPlanetSettings(), generation::workedAsteroidSettings(300), straight);
   generation::MemorySink behind;
   PlottingSink<generation::MemorySink> plotting(behind);
-  generate(workedPlanetSettings(), generation::workedAsteroidSettings(300), plotting);
+  generate(generation::workedPlanetSettings(), generation::workedAsteroidSettings(300), plotting);
   EXPECT_EQ(behind.lines, straight.lines);
   EXPECT_EQ(behind.recordEnds, straight.recordEnds);
   EXPECT_EQ(behind.bodies, straight.bodies);
@@ -67,7 +51,7 @@ TEST(PlottingSink, NotesTheWorkedRecordsByTheirLabels) {
   PlottingSink<generation::MemorySink> plotting(behind);
   generation::RandomSource random;
   random.setState(kWorkedState);
-  generation::generatePlanets(workedPlanetSettings(), random, plotting);
+  generation::generatePlanets(generation::workedPlanetSettings(), random, plotting);
   const PlottedSystem& system = plotting.notes().system();
 
   EXPECT_EQ(system.starName, "Vega");
