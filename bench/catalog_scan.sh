@@ -37,9 +37,8 @@ while (($#)); do
   shift
 done
 root=$(cd "$(dirname "$0")/.." && pwd)
-binary=${binary:-$root/build/vornhelm}
-[ -x "$binary" ] || { echo "no binary at $binary: run cmake --workflow --preset default" >&2; exit 2; }
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+source "$root/bench/lib.sh"
+binary=$(program_at "${binary:-$root/build/vornhelm}") || exit 2
 
 folder=$base_dir/catalog-scan
 mkdir -p "$folder/small"
@@ -60,12 +59,11 @@ cat huge.ssc >/dev/null
 # appending to CATALOG (a copy of it, so every run finds the same bytes).
 time_run() {
   local start end
-  start=$(date +%s.%N)
+  start=$(now)
   printf '2%s\nVega\nRock\n10\n1\n50\n2\n3.5\n0.3\n20\n' "$2" | (cd "$1" && "$binary" --seed 1 >/dev/null)
-  end=$(date +%s.%N)
+  end=$(now)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 minimum() { sort -n | head -1; }
 
 : >large.times

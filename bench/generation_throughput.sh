@@ -73,11 +73,10 @@ while (($#)); do
   shift
 done
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/lib.sh"
 ((${#binaries[@]})) || binaries=("$root/build/vornhelm")
 for i in "${!binaries[@]}"; do
-  binary=${binaries[i]}
-  [ -x "$binary" ] || { echo "no binary at $binary: run cmake --workflow --preset default" >&2; exit 2; }
-  binaries[i]=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+  binaries[i]=$(program_at "${binaries[i]}") || exit 2
 done
 [ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time, package time) is needed for CPU time and memory" >&2; exit 2; }
 [ -d "$base_dir" ] || { echo "no folder $base_dir" >&2; exit 2; }
@@ -101,16 +100,12 @@ current_dir=
 trap '[ -z "$current_dir" ] || rm -rf "$current_dir"' EXIT
 skipped=false
 
-now() { date +%s.%N; }
-load() { uptime | sed 's/.*load average: *//'; }
-free_bytes() { df -P -B1 "$1" | awk 'NR == 2 { print $4 }'; }
 gigabytes() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e9 }'; }
-with_commas() { sed ':a; s/\B[0-9]\{3\}\>/,&/; ta' <<<"$1"; }
 # The median and the minimum of the numbers on standard input, one a line.
 median_and_minimum() {
-  sort -g | awk '{ v[NR] = $1 } END {
-    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    print m, v[1] }'
+  local sorted
+  sorted=$(sort -g)
+  echo "$(median <<<"$sorted") $(head -n 1 <<<"$sorted")"
 }
 
 # step SECONDS_VARIABLE COMMAND...: syncs the folder's file system, then

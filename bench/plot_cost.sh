@@ -48,9 +48,8 @@ while (($#)); do
   shift
 done
 root=$(cd "$(dirname "$0")/.." && pwd)
-binary=${binary:-$root/build/vornhelm}
-[ -x "$binary" ] || { echo "no binary at $binary: run cmake --workflow --preset default" >&2; exit 2; }
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+source "$root/bench/lib.sh"
+binary=$(program_at "${binary:-$root/build/vornhelm}") || exit 2
 [ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time, package time) is needed" >&2; exit 2; }
 [ -d "$base_dir" ] || { echo "no folder $base_dir" >&2; exit 2; }
 [[ $repetitions =~ ^[1-9][0-9]*$ ]] || { echo "--repetitions wants a whole number above 0" >&2; exit 2; }
@@ -68,11 +67,6 @@ skipped=false
 largest=$base_dir/vornhelm-plot-largest.svg
 rm -f "$largest"
 
-now() { date +%s.%N; }
-load() { uptime | sed 's/.*load average: *//'; }
-free_bytes() { df -P -B1 "$1" | awk 'NR == 2 { print $4 }'; }
-with_commas() { sed ':a; s/\B[0-9]\{3\}\>/,&/; ta' <<<"$1"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # run COUNT PLOT: one run in a fresh folder; prints "wall cpu peak_kib
 # picture_bytes".
