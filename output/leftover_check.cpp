@@ -27,6 +27,10 @@ std::vector<std::string_view> linesFromTheEnd(std::string_view text) {
   }
 }
 
+// The lines that close every moon record, before its empty last line.
+constexpr std::string_view kMoonClosingLabel = "#   MOON MOON MOON MOON";
+constexpr std::string_view kMoonClosingRule = "#--------------------------------";
+
 bool isRule(std::string_view line) {
   return line == kRuleLine;
 }
@@ -43,6 +47,30 @@ bool isHeaderComment(std::string_view line) {
   return line.starts_with("#") && !isRule(line) && !isCredit(line);
 }
 
+// Whether the empty line `lines[at]` is a moon record's last, after the two
+// comment lines that close every moon. The empty line that opens a header
+// stands at the start, after a trailer or after a leftover passed over.
+bool endsMoon(const std::vector<std::string_view>& lines, std::size_t at) {
+  return at + 2 < lines.size() && lines[at + 1] == kMoonClosingRule &&
+         lines[at + 2] == kMoonClosingLabel;
+}
+
+// Whether the lines from `at` on (the last first) end with a whole header
+// of the credit line `credit`: an empty line, a rule, the credit line, a
+// rule and the comment lines that record its answers, then its empty line.
+// Before a trailer, it is a system of no records. A header without answers
+// looks like a trailer after a moon, with the moon's empty line before it:
+// that is a whole system, then a header cut short.
+bool endsWholeHeader(const std::vector<std::string_view>& lines, std::size_t at,
+                     std::string_view credit) {
+  while (at < lines.size() && isHeaderComment(lines[at])) {
+    ++at;
+  }
+  const std::size_t opening = at + 3;
+  return opening < lines.size() && isRule(lines[at]) && lines[at + 1] == credit &&
+         isRule(lines[at + 2]) && lines[opening].empty() && !endsMoon(lines, opening);
+}
+
 }  // namespace
 
 bool endsWithWholeSystem(std::string_view lastBytes) {
@@ -51,15 +79,7 @@ bool endsWithWholeSystem(std::string_view lastBytes) {
     return false;
   }
   if (lines[3].empty()) {
-    // The header's empty line: a system of no records, when its whole
-    // header stands before it: an empty line, a rule, the same credit line,
-    // a rule and the comment lines that record its answers.
-    std::size_t at = 4;
-    while (at < lines.size() && isHeaderComment(lines[at])) {
-      ++at;
-    }
-    return at + 3 < lines.size() && isRule(lines[at]) && lines[at + 1] == lines[1] &&
-           isRule(lines[at + 2]) && lines[at + 3].empty();
+    return endsWholeHeader(lines, 4, lines[1]) || endsMoon(lines, 3);
   }
   // A record's last line; a rule here would be a header's own.
   return !isRule(lines[3]);

@@ -14,8 +14,9 @@ namespace output {
 // `lastBytes` are the last bytes of the leftover's text, at least as many as
 // a header with its answers and a trailer take (the channel hands over
 // 32 KiB), or all of it. True when they end with a whole system's trailer: a
-// rule line, a credit line, a rule line, after a record's last line, or
-// after the header of a system of no records whose credit line is the same.
+// rule line, a credit line, a rule line, after a record's last line (a
+// moon's is empty, after the two comment lines that close it), or after the
+// header of a system of no records whose credit line is the same.
 bool endsWithWholeSystem(std::string_view lastBytes);
 
 }  // namespace output

@@ -39,6 +39,11 @@ TEST(LeftoverCheck, OnlyAWholeLastSystemIsCopied) {
   const std::string otherCredit = creditLine(8);
   const std::string record = "\"Rock 1\",\"Sol\"\r\n{\r\n     Radius 12 \r\n}\r\n";
   const std::string system = header() + record + trailer();
+  // Every moon record ends in an empty line, so a system whose last body
+  // is a moon has one right before its trailer, as a header has.
+  const std::string moon =
+      "\"Rock 1 moon 1\",\"Sol/Rock 1\"\r\n{\r\n}\r\n#   MOON MOON MOON MOON\r\n"
+      "#--------------------------------\r\n\r\n";
   // Mode 2's ten answers, each as long as an answer gets and written
   // escaped: the longest header there is.
   const RecordedAnswers answers{2, {"home", "Sol", "Rock", "3", "1", "2", "1", "2", "0", "0"}};
@@ -51,6 +56,14 @@ TEST(LeftoverCheck, OnlyAWholeLastSystemIsCopied) {
       {"a header cut short in its answers", answered.substr(0, answered.size() - 30), false},
       {"a whole system, then a header with its answers", system + answered, false},
       {"a system", system, true},
+      {"a moon last", header() + record + moon + trailer(), true},
+      {"a moon last with its answers", answered + record + moon + trailer(), true},
+      {"moons last after another system",
+       system + header(otherCredit) + record + moon + moon + trailer(otherCredit), true},
+      {"an empty line after a record that is no moon", header() + record + "\r\n" + trailer(),
+       false},
+      {"a whole system whose moon is last, then a header cut short",
+       header() + record + moon + trailer() + header().substr(0, header().size() - 2), false},
       {"a system of no records", header() + trailer(), true},
       {"two systems", system + header(otherCredit) + record + trailer(otherCredit), true},
       {"no records after another system", system + header(otherCredit) + trailer(otherCredit),
