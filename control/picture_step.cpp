@@ -1,15 +1,21 @@
 #include "control/picture_step.h"
 
 #include "base/error_code.h"
+#include "output/catalog_escape.h"
 #include "platform/files/whole_file.h"
 #include "platform/screen/cp437.h"
 
 namespace control {
 namespace {
 
-// One word for a POSIX shell: as it is when nothing in it is special, else
-// in single quotes.
-std::string shellWord(const std::string& word) {
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+// One word for the shell: as it is when nothing in it is special, else in
+// single quotes. Bytes a terminal or the picture would not show as they are
+// (control bytes, bytes outside UTF-8) go in $'\xHH' quotes instead, which
+// bash, zsh and ksh turn back into the very bytes: a name is typed again
+// byte for byte, so the command makes the same catalog.
+std::string shellWord(std::string_view word) {
   bool plain = !word.empty();
   for (const char c : word) {
     const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -18,17 +24,43 @@ std::string shellWord(const std::string& word) {
     plain = plain && safe;
   }
   if (plain) {
-    return word;
+    return std::string(word);
   }
-  std::string quoted = "'";
-  for (const char c : word) {
-    if (c == '\'') {
+  enum class Quotes { None, Single, Escapes };
+  Quotes open = Quotes::None;
+  std::string quoted;
+  const auto openAs = [&quoted, &open](Quotes wanted) {
+    if (open != wanted) {
+      if (open != Quotes::None) {
+        quoted += '\'';
+      }
+      quoted.append(wanted == Quotes::Single ? "'" : "$'");
+      open = wanted;
+    }
+  };
+  std::size_t at = 0;
+  while (at < word.size()) {
+    const std::size_t length = output::shownCharacterLength(word, at);
+    if (length == 0) {
+      openAs(Quotes::Escapes);
+      const auto byte = static_cast<unsigned char>(word[at]);
+      quoted.append("\\x").push_back(kHexDigits[byte >> 4U]);
+      quoted.push_back(kHexDigits[byte & 0xFU]);
+      ++at;
+      continue;
+    }
+    openAs(Quotes::Single);
+    if (word[at] == '\'') {
       quoted.append("'\\''");
     } else {
-      quoted += c;
+      quoted.append(word.substr(at, length));
     }
+    at += length;
   }
-  return quoted.append("'");
+  if (open == Quotes::None) {
+    return "''";
+  }
+  return quoted += '\'';
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace control {
 
 // A shell command that makes the same catalog and picture again: the
 // run's answers, each line as it stood at Enter, replayed from a file
-// (the menu digit directly before the first), the seed, the picture.
+// (the menu digit directly before the first), the seed, the picture. It
+// holds printable UTF-8 alone, so the picture shows it as it is: other
+// bytes are written $'\xHH', for bash, zsh and ksh.
 std::string remakeCommand(const output::RecordedAnswers& answers, std::uint16_t seed,
                           const std::string& picture);
 

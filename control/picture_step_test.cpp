@@ -30,6 +30,21 @@ TEST(PictureStep, TheRemakeCommandTypesTheAnswersForTheSeed) {
             "0.2 10 | vornhelm --seed 1 --plot 'my pictures/a b.svg'");
 }
 
+// A byte outside UTF-8 or a control byte, which the picture would show as
+// some other character, goes in $'\xHH' quotes; UTF-8 stays as it is.
+TEST(PictureStep, TheRemakeCommandTypesEveryByteAgain) {
+  output::RecordedAnswers answers = workedPlanets();
+  answers.lines[1] = "Sol\xff";
+  answers.lines[2] = "\x01Terra* \xc3\xa9\x1a\x7f'";
+  answers.lines[3] =
+      "a\xc2\x85"
+      "b\xef\xbf\xbe\xc3";
+  EXPECT_EQ(remakeCommand(answers, 1, "pic\x90.svg"),
+            "printf '%s\\n' 3vega 'Sol'$'\\xff' $'\\x01''Terra* \xc3\xa9'$'\\x1a\\x7f'''\\''' "
+            "'a'$'\\xc2\\x85''b'$'\\xef\\xbf\\xbe\\xc3' 1000 5000 3 1 5 5 0.2 10 | "
+            "vornhelm --seed 1 --plot 'pic'$'\\x90''.svg'");
+}
+
 TEST(PictureStep, APictureNamedAsTheCatalogIsRefused) {
   const platform::TemporaryFolder folder;
   folder.put("vega.ssc", "the catalog");

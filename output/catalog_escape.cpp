@@ -51,6 +51,22 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
   return length;
 }
 
+std::size_t shownCharacterLength(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) {
+    return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+  }
+  const std::size_t length = utf8SequenceLength(text, at);
+  const std::string_view sequence = text.substr(at, length);
+  // U+0080 to U+009F are C2 80 to C2 9F; U+FFFE and U+FFFF are EF BF BE
+  // and EF BF BF.
+  if ((length == 2 && lead == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F) ||
+      sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF") {
+    return 0;
+  }
+  return length;
+}
+
 void unicodeEscape(char32_t codePoint, char* out) {
   constexpr const char* kDigits = "0123456789abcdef";
   out[0] = '\\';

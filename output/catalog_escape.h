@@ -20,6 +20,12 @@ using GlyphOf = char32_t (*)(unsigned char byte);
 // there starts none.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 
+// Length of the character at `at` when a terminal and a picture show it as
+// it is: printable ASCII, or valid UTF-8 that is neither a C1 control
+// (U+0080 to U+009F, which a terminal may act on) nor U+FFFE or U+FFFF
+// (which XML cannot hold). 0 for a control byte or one outside UTF-8.
+std::size_t shownCharacterLength(std::string_view text, std::size_t at);
+
 // "\uXXXX" (lower-case hexadecimal digits) into `out`, which holds 6 chars.
 void unicodeEscape(char32_t codePoint, char* out);
 
