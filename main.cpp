@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   }
   if (commandLine.answersOf) {
     return control::printAnswersOf(*commandLine.answersOf, commandLine.system, std::cout,
-                                   std::cerr);
+                                   platform::isTerminal(1), std::cerr);
   }
   platform::installSignalRecorders();
   control::RunEnding ending{control::kExitSuccess, std::nullopt, {}};

@@ -122,22 +122,63 @@ std::string answersFile(const RecordedAnswers& answers) {
   return file;
 }
 
-void RecordedAnswersReader::line(std::string_view text) {
+namespace {
+
+// The seed a credit line names after "from seed ", if it names one.
+std::optional<std::uint16_t> seedOf(std::string_view credit) {
+  constexpr std::string_view kFrom = " from seed ";
+  const std::size_t at = credit.find(kFrom);
+  if (at == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::uint32_t seed = 0;
+  std::size_t digits = 0;
+  for (std::size_t k = at + kFrom.size(); k < credit.size() && digits < 6; ++k, ++digits) {
+    if (credit[k] < '0' || credit[k] > '9') {
+      break;
+    }
+    seed = seed * 10 + static_cast<std::uint32_t>(credit[k] - '0');
+  }
+  if (digits == 0 || digits > 5 || seed > 0xFFFF) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(seed);
+}
+
+AnswerFault faultOf(std::string_view answer) {
+  if (answer.size() > 255) {
+    return AnswerFault::TooLong;
+  }
+  if (answer.find_first_of("\r\n") != std::string_view::npos) {
+    return AnswerFault::LineEnd;
+  }
+  if (answer.find('\0') != std::string_view::npos) {
+    return AnswerFault::Nul;
+  }
+  return AnswerFault::None;
+}
+
+}  // namespace
+
+void RecordedAnswersReader::line(std::string_view text, bool cut) {
   if (text.starts_with(kCreditStart)) {
     inAnswers_ = false;
     // Every system has two: the header's, then the trailer's.
     expectAnswers_ = ++credits_ % 2 == 1;
     if (expectAnswers_) {
-      systems_.emplace_back();
+      ++systems_;
+      keeping_ = !wanted_ || *wanted_ == systems_;
+      if (keeping_) {
+        kept_ = System{systems_, cut ? std::nullopt : seedOf(text), {}, 0, false, 0, {}};
+      }
     }
     return;
   }
   if (inAnswers_ && text.starts_with(kAnswerMark) &&
       (text.size() == kAnswerMark.size() || text[kAnswerMark.size()] == ' ')) {
-    System& system = systems_.back();
-    system.answers->lines.push_back(decodeAnswer(text.substr(std::min(text.size(), 3UL))));
-    const std::size_t asked = answersAsked(system.answers->menuDigit);
-    system.complete = asked != 0 && system.answers->lines.size() == asked;
+    if (keeping_) {
+      answerLine(text.substr(std::min(text.size(), kAnswerMark.size() + 1)), cut);
+    }
     return;
   }
   inAnswers_ = false;
@@ -145,44 +186,73 @@ void RecordedAnswersReader::line(std::string_view text) {
     return;  // the header's second rule line
   }
   if (expectAnswers_ && text.starts_with(kMarkerStart) && text.size() > kMarkerStart.size()) {
-    System& system = systems_.back();
-    system.answers = RecordedAnswers{text[kMarkerStart.size()] - '0', {}};
-    system.complete = false;
+    if (keeping_) {
+      kept_->answers = RecordedAnswers{text[kMarkerStart.size()] - '0', {}};
+    }
     inAnswers_ = true;
   }
   expectAnswers_ = false;
 }
 
+void RecordedAnswersReader::answerLine(std::string_view encoded, bool cut) {
+  System& system = *kept_;
+  const std::size_t asked = answersAsked(system.answers->menuDigit);
+  ++system.answerLines;
+  system.complete = asked != 0 && system.answerLines == asked;
+  if (system.answerLines > asked) {
+    return;  // one too many: the block is refused, so it need not be kept
+  }
+  std::string answer = decodeAnswer(encoded);
+  const AnswerFault fault = cut ? AnswerFault::TooLong : faultOf(answer);
+  if (fault != AnswerFault::None && system.fault == AnswerFault::None) {
+    system.fault = fault;
+    system.faultyAnswer = system.answerLines;
+  }
+  if (fault == AnswerFault::TooLong) {
+    answer.clear();  // refused; not worth its memory
+  }
+  system.answers->lines.push_back(std::move(answer));
+}
+
 void RecordedAnswersReader::feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+    const std::size_t length =
+        found == nullptr ? bytes.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    // Only a line's front is kept: no line that matters is longer.
+    const std::size_t room =
+        kLongestAnswerLine + 1 - std::min(open_.size(), kLongestAnswerLine + 1);
+    open_.append(bytes.substr(0, std::min(length, room)));
+    openCut_ = openCut_ || length > room;
     if (found == nullptr) {
-      open_.append(bytes);
       return;
     }
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    std::string_view text = bytes.substr(0, length);
-    if (!open_.empty()) {
-      open_.append(text);
-      text = open_;
-    }
-    if (!text.empty() && text.back() == '\r') {
+    std::string_view text = open_;
+    // A CR right before the LF goes with it; a line cut short keeps its
+    // front, which ends elsewhere.
+    if (!openCut_ && !text.empty() && text.back() == '\r') {
       text.remove_suffix(1);
     }
-    line(text);
+    line(text, openCut_ || text.size() > kLongestAnswerLine);
     open_.clear();
+    openCut_ = false;
     bytes.remove_prefix(length + 1);
   }
 }
 
 void RecordedAnswersReader::finish() {
-  if (!open_.empty()) {
+  if (!open_.empty() || openCut_) {
     std::string_view text = open_;
-    if (text.back() == '\r') {
+    if (!openCut_ && text.back() == '\r') {
       text.remove_suffix(1);
     }
-    line(text);
+    line(text, openCut_ || text.size() > kLongestAnswerLine);
     open_.clear();
+    openCut_ = false;
+  }
+  if (wanted_ && *wanted_ > systems_) {
+    kept_.reset();
   }
 }
 

@@ -43,13 +43,30 @@ std::string answersFile(const RecordedAnswers& answers);
 // How many answers each menu digit asks; 0 for a digit that is no mode.
 std::size_t answersAsked(int menuDigit);
 
-// Reads a catalog's lines in order and keeps, for each system Vornhelm
-// wrote (each header's credit line, the odd ones counted from the top), the
-// answers recorded beside it, if any.
+// Why a system's recorded answers cannot be replayed as they stand: each
+// answer is one line of 0 to 255 bytes as line entry accepted it.
+enum class AnswerFault {
+  None,
+  LineEnd,  // a CR or LF, which would end the line early and shift the rest
+  Nul,      // a NUL, which no accepted line holds
+  TooLong,  // more than the 255 bytes a line holds
+};
+
+// The longest answer line of a header: the mark, its blank and 255 bytes,
+// each written as an escape of three.
+inline constexpr std::size_t kLongestAnswerLine = 3 + 3 * 255;
+
+// Reads a catalog's lines in order and keeps, of the systems Vornhelm wrote
+// (each header's credit line, the odd ones counted from the top), the
+// recorded answers of one: the wanted one, or the last. It holds no more
+// than one system's answers and one line of kLongestAnswerLine bytes,
+// whatever the catalog holds: a longer line is kept only as its front.
 class RecordedAnswersReader {
  public:
-  // One line, without its line end.
-  void line(std::string_view text);
+  // `wanted` counts from 1 from the top; nothing: the last system.
+  explicit RecordedAnswersReader(std::optional<std::uint64_t> wanted = std::nullopt)
+      : wanted_(wanted) {}
+
   // Bytes as the file holds them, in order; lines end at LF, and a CR
   // before the LF goes with it.
   void feed(std::string_view bytes);
@@ -57,17 +74,36 @@ class RecordedAnswersReader {
   void finish();
 
   struct System {
+    std::uint64_t number = 0;                // from the top, from 1
+    std::optional<std::uint16_t> seed;       // the seed its credit line names
     std::optional<RecordedAnswers> answers;  // none: made before answers were kept
-    bool complete = false;                   // as many answers as its menu digit asks
+    // How many answer lines the header holds; no more than its menu digit
+    // asks are kept.
+    std::size_t answerLines = 0;
+    bool complete = false;  // as many answers as its menu digit asks
+    // The first answer (from 1) that cannot be replayed, and why.
+    std::size_t faultyAnswer = 0;
+    AnswerFault fault = AnswerFault::None;
   };
-  [[nodiscard]] const std::vector<System>& systems() const { return systems_; }
+  // How many systems the catalog holds; after finish(), all of them.
+  [[nodiscard]] std::uint64_t systems() const { return systems_; }
+  // The system wanted, when the catalog holds it.
+  [[nodiscard]] const std::optional<System>& wanted() const { return kept_; }
 
  private:
-  std::vector<System> systems_;
+  // One line, without its line end; `cut` when only its front was kept.
+  void line(std::string_view text, bool cut);
+  void answerLine(std::string_view encoded, bool cut);
+
+  std::optional<std::uint64_t> wanted_;
+  std::optional<System> kept_;
+  std::uint64_t systems_ = 0;
   std::uint64_t credits_ = 0;
+  bool keeping_ = false;        // the lines are the kept system's
   bool expectAnswers_ = false;  // right behind a header's credit line
   bool inAnswers_ = false;
-  std::string open_;  // a line whose end has not come yet
+  std::string open_;  // the front of a line whose end has not come yet
+  bool openCut_ = false;
 };
 
 }  // namespace output

@@ -93,6 +93,17 @@ std::string system(std::uint16_t seed, const RecordedAnswers* answers) {
   return text;
 }
 
+// The reader fed the text in pieces of `piece` bytes, keeping `wanted`.
+RecordedAnswersReader readIn(std::string_view text, std::optional<std::uint64_t> wanted,
+                             std::size_t piece = 4096) {
+  RecordedAnswersReader reader(wanted);
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    reader.feed(text.substr(at, piece));
+  }
+  reader.finish();
+  return reader;
+}
+
 TEST(RecordedAnswers, ReaderFindsEachSystemAndItsAnswers) {
   const RecordedAnswers first{2, {"home", "Sol", "Rock", "1", "1", "50", "2", "3.5", "0.3", "20"}};
   const RecordedAnswers third{
@@ -103,36 +114,92 @@ TEST(RecordedAnswers, ReaderFindsEachSystemAndItsAnswers) {
                               system(3, &third) + system(4, &cut);
   // In one piece, and a byte at a time: the lines are the same.
   for (const std::size_t piece : {catalog.size(), std::size_t{1}, std::size_t{7}}) {
-    RecordedAnswersReader reader;
-    for (std::size_t at = 0; at < catalog.size(); at += piece) {
-      reader.feed(std::string_view(catalog).substr(at, piece));
+    const auto wanted = [&](std::optional<std::uint64_t> k) {
+      RecordedAnswersReader reader = readIn(catalog, k, piece);
+      EXPECT_EQ(reader.systems(), 4U);
+      return reader.wanted();
+    };
+    const auto one = wanted(1);
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(one->answers, first);
+    EXPECT_TRUE(one->complete);
+    EXPECT_EQ(one->seed, 1);
+    EXPECT_EQ(one->fault, AnswerFault::None);
+    EXPECT_FALSE(wanted(2)->answers.has_value());
+    EXPECT_EQ(wanted(2)->seed, 2);
+    EXPECT_EQ(wanted(3)->answers, third);
+    EXPECT_TRUE(wanted(3)->complete);
+    const auto last = wanted(std::nullopt);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->number, 4U);
+    EXPECT_EQ(last->answers, cut);
+    EXPECT_FALSE(last->complete);
+    EXPECT_FALSE(wanted(5).has_value());
+  }
+}
+
+// `count` answer bytes, each written as an escape.
+std::string escapes(std::size_t count) {
+  std::string text;
+  for (std::size_t k = 0; k < count; ++k) {
+    text += "%2A";
+  }
+  return text;
+}
+
+// A block that cannot be replayed as it stands: its first bad answer and
+// why, while an escape of another control byte is an answer like any.
+TEST(RecordedAnswers, MalformedAnswersAreFound) {
+  struct Case {
+    const char* what;
+    std::string line;  // the third answer's line, behind "#: "
+    AnswerFault fault;
+  };
+  const Case cases[] = {
+      {"an escaped LF", "Rock%0AHome", AnswerFault::LineEnd},
+      {"an escaped CR", "Rock%0d", AnswerFault::LineEnd},
+      {"a CR as it is", "Ro\rck", AnswerFault::LineEnd},
+      {"an escaped NUL", "%00", AnswerFault::Nul},
+      {"a NUL as it is", std::string("Ro\0ck", 5), AnswerFault::Nul},
+      {"256 bytes", std::string(256, 'x'), AnswerFault::TooLong},
+      {"256 bytes, escaped", escapes(256), AnswerFault::TooLong},
+      {"a line of a MiB", std::string(std::size_t{1} << 20U, 'x'), AnswerFault::TooLong},
+      {"255 bytes", std::string(255, 'x'), AnswerFault::None},
+      {"255 bytes, escaped", escapes(255), AnswerFault::None},
+      {"an escape and a control byte", "%1B]52;c;aGk=%07\x01", AnswerFault::None},
+  };
+  for (const Case& c : cases) {
+    std::string block = system(9, nullptr);
+    const std::string marker = answerCommentLines(RecordedAnswers{2, {}}, 9).front();
+    block.insert(block.find("\r\n\r\n") + 2, marker + "\r\n#: home\r\n#: Sol\r\n#: " + c.line +
+                                                 "\r\n#: 1\r\n#: 1\r\n#: 50\r\n#: 2\r\n#: 3.5\r\n"
+                                                 "#: 0.3\r\n#:  %2E\r\n");
+    for (const std::size_t piece : {std::size_t{1} << 16U, std::size_t{5}}) {
+      if (piece == 5 && c.line.size() > 4096) {
+        continue;
+      }
+      const RecordedAnswersReader reader = readIn(block, std::nullopt, piece);
+      ASSERT_TRUE(reader.wanted().has_value()) << c.what;
+      const RecordedAnswersReader::System& found = *reader.wanted();
+      EXPECT_TRUE(found.complete) << c.what;
+      EXPECT_EQ(found.fault, c.fault) << c.what;
+      EXPECT_EQ(found.faultyAnswer, c.fault == AnswerFault::None ? 0U : 3U) << c.what;
+      EXPECT_EQ(found.answers->lines.back(), " .") << c.what;
     }
-    reader.finish();
-    const auto& systems = reader.systems();
-    ASSERT_EQ(systems.size(), 4U);
-    EXPECT_EQ(systems[0].answers, first);
-    EXPECT_TRUE(systems[0].complete);
-    EXPECT_FALSE(systems[1].answers.has_value());
-    EXPECT_EQ(systems[2].answers, third);
-    EXPECT_TRUE(systems[2].complete);
-    EXPECT_TRUE(systems[3].answers.has_value());
-    EXPECT_FALSE(systems[3].complete);
   }
 }
 
 // Answer-like lines that do not stand right behind a header's credit line
 // belong to no system.
 TEST(RecordedAnswers, OnlyTheHeadersAnswersCount) {
-  RecordedAnswersReader reader;
   const RecordedAnswers answers{2, {"x"}};
   std::string text = system(5, nullptr);
   for (const std::string& line : answerCommentLines(answers, 5)) {
     text += line + "\r\n";  // behind the trailer
   }
-  reader.feed(text);
-  reader.finish();
-  ASSERT_EQ(reader.systems().size(), 1U);
-  EXPECT_FALSE(reader.systems()[0].answers.has_value());
+  const RecordedAnswersReader reader = readIn(text, std::nullopt);
+  ASSERT_EQ(reader.systems(), 1U);
+  EXPECT_FALSE(reader.wanted()->answers.has_value());
 }
 
 }  // namespace

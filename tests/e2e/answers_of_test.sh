@@ -109,6 +109,47 @@ expect_refused 1 "byhand.ssc holds no system made by Vornhelm" --answers-of byha
 expect_refused 1 "cannot read missing.ssc: No such file or directory" --answers-of missing.ssc
 expect_refused 1 "cannot read $WORK: Is a directory" --answers-of "$WORK"
 expect_refused 2 "--system takes a whole number from 1" --answers-of mixed.ssc --system 0
+
+# --- Answers blocks made to harm ------------------------------------------------
+# hostile NAME LINE: belt.ssc with its third answer recorded as LINE.
+hostile() {
+  LC_ALL=C sed "s/^#: %25\r\$/#: $2\r/" mode2/belt.ssc >"$1.ssc"
+  grep -aqxF "#: $2"$'\r' "$1.ssc" || fail "no hostile answer in $1.ssc"
+}
+hostile newline 'Rock%0aHome'
+expect_refused 1 "answer 3 holds a line end (%0A or %0D)" --answers-of newline.ssc
+hostile nul 'Ro%00ck'
+expect_refused 1 "answer 3 holds a NUL byte (%00)" --answers-of nul.ssc
+# 256 bytes, and a line of 16 MiB, read as its front alone
+# (bench/answers_of_memory.sh measures what a line of a GiB costs).
+hostile long "$(printf 'x%.0s' $(seq 256))"
+expect_refused 1 "answer 3 is longer than the 255 bytes an answer holds" --answers-of long.ssc
+{
+  LC_ALL=C sed -n '1,/^#: "Vega%2C Vega"\r$/p' mode2/belt.ssc
+  printf '#: ' && head -c $((16 << 20)) /dev/zero | tr '\0' x && printf '\r\n'
+  LC_ALL=C sed '1,/^#: %25\r$/d' mode2/belt.ssc
+} >huge.ssc
+expect_refused 1 "answer 3 is longer than the 255 bytes an answer holds" --answers-of huge.ssc
+# Escapes that a terminal acts on: a clipboard write (OSC 52) and a new
+# window title. Through a pipe the answers file keeps the bytes, as the
+# program reads them back; on a terminal they are shown as the header has
+# them, and a line says so.
+hostile escape '%1B]52;c;aGk=%07%1B]0;owned%07'
+"$VORNHELM" --answers-of escape.ssc >escape.out 2>escape.err || fail "--answers-of escape.ssc: $(cat escape.err)"
+sed '3s/.*/\x1b]52;c;aGk=\x07\x1b]0;owned\x07/' mode2.answers | cmp - escape.out ||
+  fail "through a pipe, the answers are not the bytes recorded: $(cat -v escape.out)"
+[ ! -s escape.err ] || fail "through a pipe, --answers-of said: $(cat escape.err)"
+# The terminal of the first part has done its work.
+tmux -S "$TMUX_SOCKET" kill-session -t vh
+start_shell
+tmux -S "$TMUX_SOCKET" pipe-pane -o -t vh "cat >>'$WORK/pane.raw'"
+shell_run "./vh --answers-of escape.ssc"
+wait_for 'shown as %XX'
+expect_eq 0 "$(cat status)" "status of --answers-of to a terminal"
+screen | grep -qF '%1B]52;c;aGk=%07%1B]0;owned%07' || fail "the terminal does not show the escape as recorded"
+screen | grep -qF '"Vega, Vega"' || fail "the terminal does not show the other answers as they are"
+! grep -aqF $'\e]52' pane.raw || fail "the clipboard write reached the terminal"
+! grep -aqF $'\e]0;owned' pane.raw || fail "the title change reached the terminal"
 expect_refused 2 "--system goes with --answers-of" --system 2
 expect_refused 2 "--answers-of needs the catalog" --answers-of
 expect_refused 2 "takes no --seed or --report" --answers-of mixed.ssc --seed 3
