@@ -9,6 +9,7 @@
 
 #include "base/error_code.h"
 #include "base/raised_error_test_support.h"
+#include "generation/portable_extended.h"
 
 namespace generation {
 namespace {
@@ -22,9 +23,15 @@ std::optional<base::RunTimeError> storeError(Extended value) {
   return base::raisedBy([value] { store(value); });
 }
 
-constexpr Extended kLargest = FLT_MAX;            // 2^128 - 2^104
-constexpr Extended kHalfUlpAtTop = 0x1p+103L;     // half the spacing of the top singles
-constexpr Extended kExtendedUlpAtTop = 0x1p+64L;  // spacing of extended values there
+// Values made from doubles, exact in either kind of extended arithmetic.
+const Extended kLargest = Extended{FLT_MAX};           // 2^128 - 2^104
+const Extended kHalfUlpAtTop = Extended{0x1p+103};     // half the spacing of the top singles
+const Extended kExtendedUlpAtTop = Extended{0x1p+64};  // spacing of extended values there
+#ifdef VORNHELM_HARDWARE_EXTENDED
+const Extended kLargestExtended = LDBL_MAX;
+#else
+const Extended kLargestExtended = PortableExtended::fromFields(false, 0x7FFE, ~std::uint64_t{0});
+#endif
 
 TEST(Extended, StoreKeepsValuesThatRoundToLargestSingle) {
   for (const Extended value : {kLargest, kLargest + kHalfUlpAtTop - kExtendedUlpAtTop,
@@ -36,8 +43,9 @@ TEST(Extended, StoreKeepsValuesThatRoundToLargestSingle) {
 
 TEST(Extended, StoreRaisesOverflowWhenRoundingGivesInfinity) {
   // The exact half-way point ties to the even neighbour, which is infinity.
-  for (const Extended value : {kLargest + kHalfUlpAtTop, 1e39L, 0x1p+128L, LDBL_MAX}) {
-    for (const Extended signedValue : {value, -value}) {
+  for (const Extended value :
+       {kLargest + kHalfUlpAtTop, Extended{1e39}, Extended{0x1p+128}, kLargestExtended}) {
+    for (const Extended signedValue : {value, Extended{0} - value}) {
       const auto error = storeError(signedValue);
       ASSERT_TRUE(error.has_value()) << static_cast<double>(signedValue);
       EXPECT_EQ(error->code(), base::ErrorCode::Overflow);
@@ -49,7 +57,7 @@ TEST(Extended, OverflowNamesThePlaceOfTheStore) {
   std::uint32_t line = 0;
   try {
     line = __LINE__ + 1;
-    store(1e39L);
+    store(Extended{1e39});
   } catch (const base::RunTimeError& error) {
     EXPECT_EQ(error.place() & 0xFFFFU, line);
     // The same file as this test, not the file of store().
@@ -60,22 +68,22 @@ TEST(Extended, OverflowNamesThePlaceOfTheStore) {
 }
 
 TEST(Extended, TinyValuesFadeThroughSubnormalsWithoutError) {
-  EXPECT_EQ(store(0x1p-149L), std::bit_cast<float>(0x00000001U));
-  EXPECT_EQ(bitsOf(store(0x1p-151L)), 0U);            // below half the smallest: 0
-  EXPECT_EQ(bitsOf(store(-0x1p-151L)), 0x80000000U);  // and -0 from below
+  EXPECT_EQ(store(Extended{0x1p-149}), std::bit_cast<float>(0x00000001U));
+  EXPECT_EQ(bitsOf(store(Extended{0x1p-151})), 0U);            // below half the smallest: 0
+  EXPECT_EQ(bitsOf(store(Extended{-0x1p-151})), 0x80000000U);  // and -0 from below
 }
 
 TEST(Extended, FloorGoesTowardMinusInfinity) {
-  EXPECT_EQ(floorOf(-2.5L), -3.0L);
-  EXPECT_EQ(floorOf(-0.0001L), -1.0L);
-  EXPECT_EQ(floorOf(-3.0L), -3.0L);
-  EXPECT_EQ(floorOf(2.9999L), 2.0L);
+  EXPECT_EQ(store(floorOf(Extended{-2.5})), -3.0F);
+  EXPECT_EQ(store(floorOf(Extended{-0.0001})), -1.0F);
+  EXPECT_EQ(store(floorOf(Extended{-3.0})), -3.0F);
+  EXPECT_EQ(store(floorOf(Extended{2.9999})), 2.0F);
   // The floor of a negative moon-count product rounds away from zero.
   const float r = 0.25F;
-  EXPECT_EQ(floorOf(Extended{r} * (Extended{1} - 3)) + 3, 2.0L);
+  EXPECT_EQ(store(floorOf(Extended{r} * (Extended{1} - 3)) + 3), 2.0F);
   // Applied to the unrounded intermediate: 27.99999999 floors to 27 even
   // though it would round to 28 as a single.
-  EXPECT_EQ(floorOf(28.0L - 0x1p-40L), 27.0L);
+  EXPECT_EQ(store(floorOf(Extended{28.0} - Extended{0x1p-40})), 27.0F);
 }
 
 TEST(Extended, ConstantsAreNearestSingles) {

@@ -28,7 +28,7 @@ void writeMoon(output::RecordSink& sink, std::string_view moonName, std::string_
 
 void generateMoons(const SystemSettings& settings, RandomSource& random, output::RecordSink& sink,
                    std::string_view planetName, float planetRadius, float moonCount) {
-  float moonSemiMajorAxis = store(Extended{planetRadius} * 1.5L);
+  float moonSemiMajorAxis = store(Extended{planetRadius} * 1.5F);
 
   std::string parentPath = settings.starName;
   parentPath += '/';

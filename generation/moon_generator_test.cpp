@@ -89,7 +89,7 @@ TEST(MoonGenerator, WorkedExampleSecondMoonGrowsFromTheFirst) {
   // Its first draw is the size divisor 2 (radius 777 = floor(r * 10000 / 2) + 10).
   RandomSource reference;
   reference.setState(stateAfter(kSeededAtNoon, kPlanetDraws + kMoonDraws));
-  EXPECT_EQ(std::floor(Extended{reference.draw()} * 20) + 1, 2);
+  EXPECT_EQ(store(floorOf(Extended{reference.draw()} * 20) + 1), 2.0F);
   EXPECT_EQ(run.random.state(), stateAfter(kSeededAtNoon, kPlanetDraws + 2 * kMoonDraws));
 }
 

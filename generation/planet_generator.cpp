@@ -49,7 +49,7 @@ void generatePlanets(const SystemSettings& settings, RandomSource& random,
                   sizeDivisor +
               settings.planetMinSize);
     orbit.runningPeriod =
-        store(orbit.runningPeriod + nextDraw(random) * kPeriodGrowth * Extended{0.5L});
+        store(orbit.runningPeriod + nextDraw(random) * kPeriodGrowth * Extended{0.5F});
     orbit.runningSemiMajorAxis =
         store(orbit.runningSemiMajorAxis +
               (nextDraw(random) * 10 + kTwentieth) * settings.planetSpacing * settings.systemSize);

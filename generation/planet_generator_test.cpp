@@ -80,7 +80,7 @@ std::string workedExamplePeriodLine() {
   reference.setState(stateAfter(kSeededAtNoon, 3));
   const Extended fourth = reference.draw();
   return "     Period" +
-         output::printForm(store(Extended{kHundredth} + fourth * kPeriodGrowth * 0.5L));
+         output::printForm(store(Extended{kHundredth} + fourth * kPeriodGrowth * 0.5F));
 }
 
 // The moon count of every planet, read back from the records.

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/wide_uint.h"
+
 namespace output {
 namespace {
 
-__extension__ using Uint128 = unsigned __int128;
+using base::Uint128;
 
 // kPowerOfTenBits[k + 45]: the bit pattern of the smallest single not below
 // 10^k, for k from -45 to 39 (the last is infinity, above every finite
