@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "base/error_code.h"
 #include "base/raised_error_test_support.h"
@@ -43,11 +44,13 @@ TEST(Extended, StoreKeepsValuesThatRoundToLargestSingle) {
 
 TEST(Extended, StoreRaisesOverflowWhenRoundingGivesInfinity) {
   // The exact half-way point ties to the even neighbour, which is infinity.
+  int index = 0;
   for (const Extended value :
        {kLargest + kHalfUlpAtTop, Extended{1e39}, Extended{0x1p+128}, kLargestExtended}) {
     for (const Extended signedValue : {value, Extended{0} - value}) {
       const auto error = storeError(signedValue);
-      ASSERT_TRUE(error.has_value()) << static_cast<double>(signedValue);
+      ASSERT_TRUE(error.has_value()) << "value " << index << " (even: positive)";
+      ++index;
       EXPECT_EQ(error->code(), base::ErrorCode::Overflow);
     }
   }
@@ -84,6 +87,16 @@ TEST(Extended, FloorGoesTowardMinusInfinity) {
   // Applied to the unrounded intermediate: 27.99999999 floors to 27 even
   // though it would round to 28 as a single.
   EXPECT_EQ(store(floorOf(Extended{28.0} - Extended{0x1p-40})), 27.0F);
+}
+
+// The build says which arithmetic it wants, and gets it: a forced portable
+// build that quietly used the hardware would prove nothing.
+TEST(Extended, TheBuildsArithmeticIsInUse) {
+#if defined(VORNHELM_PORTABLE_EXTENDED) || LDBL_MANT_DIG != 64
+  EXPECT_TRUE((std::is_same_v<Extended, PortableExtended>));
+#else
+  EXPECT_TRUE((std::is_same_v<Extended, long double>));
+#endif
 }
 
 TEST(Extended, ConstantsAreNearestSingles) {
@@ -134,6 +147,16 @@ TEST(Extended, FormulasNeedExtendedPrecision) {
     const auto inDouble = static_cast<float>(double{r} * (double{max} - min) / 3 + min);
     EXPECT_EQ(bitsOf(extended), 0x355EAAABU);  // 8.29498E-07
     EXPECT_NE(bitsOf(inDouble), bitsOf(extended));
+  }
+  // A radius where more precision is not the same either: the quotient's
+  // last bits, rounded once in 64 bits and once more to single, end on the
+  // other side of a half than in the 113 bits of arm64's long double
+  // (which gives 0x3FC05995).
+  {
+    const float r = 0x0A65B5 / 16'777'216.0F;
+    const float max = std::bit_cast<float>(0x43818000U);  // 259
+    const float min = std::bit_cast<float>(0x187963D6U);  // 3.2E-24
+    EXPECT_EQ(bitsOf(store(Extended{r} * (Extended{max} - min) / 7 + min)), 0x3FC05994U);
   }
 }
 

@@ -413,7 +413,9 @@ PortableExtended floorOf(PortableExtended value) {
     return value.negative() ? PortableExtended::fromFields(true, kExponentBias, kIntegerBit)
                             : PortableExtended::fromFields(false, 0, 0);
   }
+  // From 1 up, the lowest bit stands at most 63 places below the point.
   const auto fractionBits = static_cast<unsigned>(-u.exponent);
+  assert(fractionBits < 64);
   const std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
   const bool fractional = (u.significand & fractionMask) != 0;
   std::uint64_t whole = u.significand & ~fractionMask;
