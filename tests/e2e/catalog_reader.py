@@ -10,7 +10,9 @@ across two files is found as well. Each finding is one line on standard
 output, FILE:LINE: what; after a file's findings comes a line that counts the
 bodies it loaded, unless --quiet. --names prints every loaded body instead,
 as PARENT<TAB>NAME, one a line, and its findings go to standard error. Exit
-status: 0 when every file loads clean, 1 on any finding, 2 on a usage error
+status: 0 when every file loads clean, 1 when the reader stops or drops a
+body (a finding marked "dropped", or a syntax error), 3 when it loads every
+body but something is amiss (lint: every other finding), 2 on a usage error
 or a file that cannot be read.
 
 What the reader does, and so what is checked:
@@ -21,17 +23,24 @@ What the reader does, and so what is checked:
   a property being a name and one value (number, string, [ numbers ] or
   { properties }). The reader stops at a syntax error: nothing after it, nor
   the definition it is in, loads.
-- Names: "A:B" gives the body A, also found as B; a parent "Star" names a
-  star (any non-empty name), "Star/A/B" a body loaded before it. A body
-  whose parent is empty or unknown is dropped, one whose name holds "/" can
-  never be a parent, and a second body of one name under one parent
-  (without Replace or Modify) is a duplicate.
-- Values the reader cannot use: Radius at or below 0; in EllipticalOrbit,
-  Eccentricity outside [0, 1), SemiMajorAxis or Period at or below 0.
+- Names, compared without regard to case: "A:B" gives the body A, also
+  found as B (lint: a name split at ":", an empty name, a name holding "/",
+  which can never be a parent). A parent "Star" names a star, unless the
+  files define a body of that name (other than as a body named after its
+  own star, "X" "X"); "Star/A/B" names a body loaded before it. A body whose
+  parent is empty or unknown is dropped, and so is a second body of one
+  name under one parent (without Replace or Modify).
+- Orbits: a body the reader adds needs one. An EllipticalOrbit without a
+  Period, or a Period of 0, without a SemiMajorAxis or PericenterDistance,
+  with an Eccentricity below 0 or of exactly 1 is refused, and the body
+  dropped. Lint: an Eccentricity above 1 (an open orbit), a Period below 0,
+  an ellipse whose size (SemiMajorAxis) is not above 0; a Radius at or
+  below 0; a catalog tree with no body at all.
 
 Imported, load(paths) returns a Result with .findings and .bodies.
 """
 
+import os
 import re
 import sys
 from dataclasses import dataclass, field
@@ -54,6 +63,7 @@ class Finding:
     path: str
     line: int
     text: str
+    dropped: bool = True  # the reader stops or drops a body; else lint
 
     def __str__(self):
         return f"{self.path}:{self.line}: {self.text}"
@@ -74,6 +84,7 @@ class Body:
 class FileResult:
     path: str
     findings: list = field(default_factory=list)
+    syntax_error: object = None
     under_star: int = 0
     under_body: int = 0
 
@@ -91,6 +102,13 @@ class Result:
     @property
     def findings(self):
         return [finding for file in self.files for finding in file.findings]
+
+    @property
+    def verdict(self):
+        """"clean", "lint" or "rejected", as the real reader's strict check."""
+        if any(finding.dropped for finding in self.findings):
+            return "rejected"
+        return "lint" if self.findings else "clean"
 
 
 def quote(text):
@@ -292,71 +310,131 @@ class Parser:
 # --- The catalog tree -------------------------------------------------------
 
 
+def folded(name):
+    """A name as the reader compares it: without regard to case."""
+    return name.casefold()
+
+
 class Node:
     """A star or a body, and what has been loaded under it."""
 
     def __init__(self, path, is_star):
         self.path = path
         self.is_star = is_star
-        self.children = {}  # every name of a body under it -> its Node
-        self.defined = {}  # (class group, first name) -> (Body, path, line)
+        self.children = {}  # every folded name of a body under it -> its Node
+        self.defined = {}  # (class group, folded first name) -> (Body, path, line)
 
 
-def unusable_values(definition):
-    """(line, text) of each value the reader cannot use."""
-    found = []
+ORBITS = ("EllipticalOrbit", "CustomOrbit", "SampledOrbit", "SampledTrajectory",
+          "FixedPosition", "SpiceOrbit", "ScriptedOrbit", "LongitudeLatitude")
 
-    def check(prop, bad, why, prefix=""):
-        if isinstance(prop.value, float) and bad(prop.value):
-            what = f"{prefix}{prop.name} {prop.text}"
-            found.append((prop.line, f"{quote(definition.name)}: {what} {why}"))
 
-    for prop in definition.properties:
-        if prop.name == "Radius":
-            check(prop, lambda v: v <= 0, "is not above 0")
-        elif prop.name == "EllipticalOrbit" and isinstance(prop.value, list):
-            for inner in prop.value:
-                if not isinstance(inner, Property):
-                    continue
-                orbit = "EllipticalOrbit "
-                if inner.name == "Eccentricity":
-                    check(inner, lambda v: v < 0, "is below 0", orbit)
-                    check(inner, lambda v: v >= 1, "is not below 1: the orbit is no ellipse", orbit)
-                elif inner.name in ("SemiMajorAxis", "Period"):
-                    check(inner, lambda v: v <= 0, "is not above 0", orbit)
+def number(properties, name):
+    """The last number a group gives to a property, or None."""
+    found = None
+    for prop in properties:
+        if prop.name == name and isinstance(prop.value, float):
+            found = prop
     return found
+
+
+def value_findings(definition):
+    """(line, text, dropped) of each value the reader refuses (the body is
+    dropped) or takes amiss (lint), and whether the body has an orbit."""
+    found = []
+    name = quote(definition.name)
+
+    def report(prop, why, dropped, prefix=""):
+        found.append((prop.line, f"{name}: {prefix}{prop.name} {prop.text} {why}", dropped))
+
+    has_orbit = False
+    for prop in definition.properties:
+        if prop.name == "Radius" and isinstance(prop.value, float) and prop.value <= 0:
+            report(prop, "is not above 0", False)
+        if prop.name not in ORBITS:
+            continue
+        has_orbit = True
+        if prop.name != "EllipticalOrbit" or not isinstance(prop.value, list):
+            continue
+        orbit = [inner for inner in prop.value if isinstance(inner, Property)]
+        where = "EllipticalOrbit "
+        eccentricity = number(orbit, "Eccentricity")
+        period = number(orbit, "Period")
+        size = number(orbit, "SemiMajorAxis") or number(orbit, "PericenterDistance")
+        refused = False
+        if eccentricity and eccentricity.value < 0:
+            report(eccentricity, "is below 0: the orbit is refused", True, where)
+            refused = True
+        elif eccentricity and eccentricity.value == 1:
+            report(eccentricity, "is 1: the reader has no parabolic orbits", True, where)
+            refused = True
+        if period is None:
+            found.append((prop.line, f"{name}: EllipticalOrbit has no Period: the orbit is refused", True))
+            refused = True
+        elif period.value == 0:
+            report(period, "is 0: the orbit is refused", True, where)
+            refused = True
+        if size is None:
+            found.append((prop.line, f"{name}: EllipticalOrbit has no SemiMajorAxis: the orbit is refused",
+                          True))
+            refused = True
+        if refused:
+            has_orbit = False
+            continue
+        open_orbit = eccentricity is not None and eccentricity.value > 1
+        if open_orbit:
+            report(eccentricity, "is above 1: the orbit is open (hyperbolic)", False, where)
+        if period.value < 0:
+            report(period, "is below 0", False, where)
+        if not open_orbit and size.value <= 0:
+            report(size, "is not above 0: the ellipse has no size", False, where)
+    return found, has_orbit
 
 
 class Catalog:
     def __init__(self):
         self.stars = {}
         self.bodies = []
+        self.body_names = set()  # folded names that are bodies, not stars
+
+    def declare(self, definitions):
+        """Every name a body has in the files, but that of a body named after
+        the star it circles: such a name is no star's."""
+        for definition in definitions:
+            if definition.kind not in BODY_CLASSES:
+                continue
+            for name in definition.name.split(":"):
+                if "/" in definition.parent or folded(name) != folded(definition.parent):
+                    self.body_names.add(folded(name))
 
     def resolve(self, parent):
         """The Node the parent path names, or None."""
-        parts = parent.split("/")
-        if len(parts) == 1:
-            return self.stars.setdefault(parent, Node(parent, True))
-        node = self.stars.get(parts[0])
+        parts = [folded(part) for part in parent.split("/")]
+        if parts[0] in self.body_names or not parts[0]:
+            return None
+        node = self.stars.setdefault(parts[0], Node(parent.split("/")[0], True))
         for part in parts[1:]:
             node = node.children.get(part) if node else None
         return node
 
     def add(self, definition, file):
-        def report(text, line=definition.line):
-            file.findings.append(Finding(file.path, line, text))
+        def report(text, line=definition.line, dropped=True):
+            file.findings.append(Finding(file.path, line, text, dropped))
 
-        for line, text in unusable_values(definition):
-            report(text, line)
+        values, has_orbit = value_findings(definition)
+        for line, text, dropped in values:
+            report(text, line, dropped)
         names = definition.name.split(":")
         name = names[0]
         shown = quote(name)
         if not name:
-            report(f"empty name under {quote(definition.parent)}: the definition is dropped")
-            return
+            report(f"empty name under {quote(definition.parent)}", dropped=False)
+        if len(names) > 1:
+            report(f"name {quote(definition.name)} holds a ':': the reader takes it for the name"
+                   f" {shown} and others", dropped=False)
         if any("/" in alternative for alternative in names):
             report(f"name {quote(definition.name)} holds a '/': the reader takes it for a path,"
-                   " so no body can name it as its parent")
+                   " so no body can name it as its parent", dropped=False)
         if not definition.parent:
             report(f"{shown} has an empty parent, so no parent: it is dropped")
             return
@@ -365,13 +443,19 @@ class Catalog:
             report(f"unknown parent {quote(definition.parent)}: {shown} is dropped")
             return
         is_body = definition.kind in BODY_CLASSES
-        key = ("body" if is_body else definition.kind, name)
+        key = ("body" if is_body else definition.kind, folded(name))
         if key in parent.defined:
             if definition.disposition == "Add":
                 _, first_path, first_line = parent.defined[key]
                 report(f"duplicate definition of {shown} under {quote(parent.path)}"
                        f" (first at {first_path}:{first_line})")
             # Replace and Modify change what is there; its place stays.
+            return
+        if is_body and not has_orbit:
+            if not any(dropped for _, _, dropped in values):
+                report(f"{shown} has no orbit: it is dropped")
+            return
+        if is_body and any(dropped for _, _, dropped in values):
             return
         body = Body(name, parent.path, parent.is_star, file.path, definition.line)
         parent.defined[key] = (body, file.path, definition.line)
@@ -385,19 +469,29 @@ class Catalog:
         node = Node(f"{parent.path}/{name}", False)
         for alternative in names:
             if alternative and "/" not in alternative:
-                parent.children.setdefault(alternative, node)
+                parent.children.setdefault(folded(alternative), node)
 
-    def load_file(self, path, data):
+    def read_file(self, path, data):
+        """The file's definitions up to a syntax error, and its result."""
         file = FileResult(path)
 
         def report(line, text):
-            file.findings.append(Finding(path, line, text))
+            # A byte that is not UTF-8 the reader replaces, and goes on.
+            file.findings.append(Finding(path, line, text, dropped=False))
 
+        definitions = []
         try:
             for definition in Parser(tokens(data, report)).definitions():
-                self.add(definition, file)
+                definitions.append(definition)
         except CatalogSyntaxError as error:
-            report(error.line, f"syntax error: {error.text}")
+            file.syntax_error = Finding(path, error.line, f"syntax error: {error.text}")
+        return file, definitions
+
+    def load_file(self, file, definitions):
+        for definition in definitions:
+            self.add(definition, file)
+        if file.syntax_error:
+            file.findings.append(file.syntax_error)
         return file
 
 
@@ -405,10 +499,16 @@ def load(paths):
     """Loads the files in order as one catalog; raises OSError for a file
     that cannot be read."""
     catalog = Catalog()
-    files = []
+    read = []
     for path in paths:
         with open(path, "rb") as stream:
-            files.append(catalog.load_file(path, stream.read()))
+            read.append(catalog.read_file(path, stream.read()))
+    # Which names are stars is known only once every file is read.
+    catalog.declare(definition for _, definitions in read for definition in definitions)
+    files = [catalog.load_file(file, definitions) for file, definitions in read]
+    dropped = any(finding.dropped for file in files for finding in file.findings)
+    if files and not catalog.bodies and not dropped:
+        files[-1].findings.append(Finding(files[-1].path, 0, "no body at all", False))
     return Result(files, catalog.bodies)
 
 
@@ -446,15 +546,22 @@ def main(argv):
     except OSError as error:
         print(f"catalog_reader.py: cannot read {error.filename}: {error.strerror}", file=sys.stderr)
         return 2
-    for file in result.files:
-        for finding in file.findings:
-            print(finding, file=sys.stderr if names else sys.stdout)
-        if not quiet and not names:
-            print(file.summary())
-    if names:
-        for body in result.bodies:
-            print(f"{body.parent}\t{body.name}")
-    return 1 if result.findings else 0
+    status = {"clean": 0, "rejected": 1, "lint": 3}[result.verdict]
+    try:
+        for file in result.files:
+            for finding in file.findings:
+                print(finding, file=sys.stderr if names else sys.stdout)
+            if not quiet and not names:
+                print(file.summary())
+        if names:
+            for body in result.bodies:
+                print(f"{body.parent}\t{body.name}")
+        sys.stdout.flush()
+    except BrokenPipeError:
+        # The reader of the output (head, say) has what it wanted; the
+        # status still tells the verdict.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+    return status
 
 
 if __name__ == "__main__":

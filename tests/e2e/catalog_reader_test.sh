@@ -9,18 +9,27 @@ source "$HERE/catalog_lib.sh"
 need python3 setsid
 READER=$HERE/catalog_reader.py
 
-# plant NAME: NAME.ssc holds standard input.
+# plant NAME: NAME.ssc holds standard input. A body the reader adds needs an
+# orbit: $O is one it takes.
 plant() { cat >"$1.ssc"; }
+O='EllipticalOrbit { Period 1 SemiMajorAxis 1 }'
 
-# check NAME [LINE: FINDING...]: the checker, quiet, gives exactly these
-# findings for NAME.ssc, each prefixed with "NAME.ssc:", and status 1; with
-# none, no output and status 0.
+
+# check [--lint] NAME [LINE: FINDING...]: the checker, quiet, gives exactly
+# these findings for NAME.ssc, each prefixed with "NAME.ssc:", and status 1
+# (a body dropped), or 3 with --lint (every body loaded); with none, no
+# output and status 0.
 check() {
-  local name=$1 got status want='' wanted_status=0 finding
+  local found_status=1 got status want='' wanted_status=0 finding
+  if [ "$1" = --lint ]; then
+    found_status=3
+    shift
+  fi
+  local name=$1
   shift
   for finding in "$@"; do
     want+="$name.ssc:$finding"$'\n'
-    wanted_status=1
+    wanted_status=$found_status
   done
   got=$(python3 "$READER" --quiet "$name.ssc")
   status=$?
@@ -53,14 +62,14 @@ plant short_unicode <<'SSC'
 SSC
 check short_unicode '1: syntax error: bad escape \u12G4 in a string'
 
-printf '"A" "Sol" { Radius 1 }\r\n"B\xff" "Sol" { }\r\n' >bad_utf8.ssc
-check bad_utf8 "2: invalid UTF-8 in a string: byte 0xFF"
+printf '"A" "Sol" { Radius 1 EllipticalOrbit { Period 1 SemiMajorAxis 1 } }\r\n"B\xff" "Sol" { EllipticalOrbit { Period 1 SemiMajorAxis 1 } }\r\n' >bad_utf8.ssc
+check --lint bad_utf8 "2: invalid UTF-8 in a string: byte 0xFF"
 
-printf '"A" "Sol" { Radius 1 }\r\n\xc3\xa9 "B" "Sol" { }\r\n' >byte_outside.ssc
+printf '"A" "Sol" { Radius 1 EllipticalOrbit { Period 1 SemiMajorAxis 1 } }\r\n\xc3\xa9 "B" "Sol" { }\r\n' >byte_outside.ssc
 check byte_outside "2: syntax error: unexpected byte 0xC3"
 
 # A DOS end mark is a byte of no token.
-printf '"A" "Sol" { Radius 1 }\r\n\032' >end_mark.ssc
+printf '"A" "Sol" { Radius 1 EllipticalOrbit { Period 1 SemiMajorAxis 1 } }\r\n\032' >end_mark.ssc
 check end_mark "2: syntax error: unexpected byte 0x1A"
 
 plant exponent <<'SSC'
@@ -118,86 +127,136 @@ SSC
 check torn_group "2: syntax error: property name or } expected, found the end of the file"
 
 # What follows a syntax error does not load, nor the definition it is in.
-plant stops <<'SSC'
-"A" "Sol" { }
+plant stops <<SSC
+"A" "Sol" { $O }
 "B" "Sol" { Radius 1 ; }
-"C" "Sol" { }
+"C" "Sol" { $O }
 SSC
 check stops "2: syntax error: unexpected character ';'"
 expect_eq $'Sol\tA' "$(python3 "$READER" --names stops.ssc 2>/dev/null)" "bodies before a syntax error"
 
-plant dispositions <<'SSC'
-"A:Alpha" "Sol" { Radius 1 }
+plant dispositions <<SSC
+"A:Alpha" "Sol" { Radius 1 $O }
 Modify "A" "Sol" { Radius 2 }
 Replace Body "A" "Sol" { Radius 3 }
-Add ReferencePoint "R" "Sol/Alpha" { }
-Location "Landing" "Sol/A" { }
-"Moon" "Sol/Alpha/R" { }
+Add ReferencePoint "R" "Sol/Alpha" { $O }
+Location "Landing" "Sol/A" { $O }
+"Moon" "Sol/Alpha/R" { $O }
 SSC
-check dispositions
+check --lint dispositions "1: name \"A:Alpha\" holds a ':': the reader takes it for the name \"A\" and others"
 expect_eq $'Sol\tA\nSol/A\tR\nSol/A/R\tMoon' "$(python3 "$READER" --names dispositions.ssc)" \
   "bodies with dispositions, classes and alternative names"
 
 # --- Names and parents ------------------------------------------------------
-plant empty_parent <<'SSC'
-"A" "" { }
+plant empty_parent <<SSC
+"A" "" { $O }
 SSC
 check empty_parent '1: "A" has an empty parent, so no parent: it is dropped'
 
-plant unknown_parent <<'SSC'
-"Planet 1" "Vega" { }
-"Moon" "Vega/Planet 2" { }
+plant unknown_parent <<SSC
+"Planet 1" "Vega" { $O }
+"Moon" "Vega/Planet 2" { $O }
 SSC
 check unknown_parent '2: unknown parent "Vega/Planet 2": "Moon" is dropped'
 
 # A parent must come before its bodies.
-plant parent_after <<'SSC'
-"Moon" "Vega/Planet 1" { }
-"Planet 1" "Vega" { }
+plant parent_after <<SSC
+"Moon" "Vega/Planet 1" { $O }
+"Planet 1" "Vega" { $O }
 SSC
 check parent_after '1: unknown parent "Vega/Planet 1": "Moon" is dropped'
 
-plant slash <<'SSC'
-"Planet/1" "Vega" { }
-"Moon" "Vega/Planet/1" { }
+plant slash <<SSC
+"Planet/1" "Vega" { $O }
+"Moon" "Vega/Planet/1" { $O }
 SSC
 check slash "1: name \"Planet/1\" holds a '/': the reader takes it for a path, so no body can name it as its parent" \
   '2: unknown parent "Vega/Planet/1": "Moon" is dropped'
 
-plant duplicate <<'SSC'
-"Planet 1" "Vega" { }
-"Planet 1" "Altair" { }
-"Planet 1" "Vega" { }
+plant duplicate <<SSC
+"Planet 1" "Vega" { $O }
+"Planet 1" "Altair" { $O }
+"Planet 1" "Vega" { $O }
 SSC
 check duplicate '3: duplicate definition of "Planet 1" under "Vega" (first at duplicate.ssc:1)'
 
-plant empty_name <<'SSC'
-"" "Vega" { }
+plant empty_name <<SSC
+"" "Vega" { $O }
 SSC
-check empty_name '1: empty name under "Vega": the definition is dropped'
+check --lint empty_name '1: empty name under "Vega"'
+
+plant colon <<SSC
+"Planet:One" "Vega" { $O }
+SSC
+check --lint colon "1: name \"Planet:One\" holds a ':': the reader takes it for the name \"Planet\" and others"
+
+# Names are one without regard to case, a star's as a body's; a star is no
+# star where a body has its name, but for a body named after its own star.
+plant case <<SSC
+"Planet 1" "Vega" { $O }
+"planet 1" "VEGA" { $O }
+"Vega" "Vega" { $O }
+"Moon" "Vega/Vega" { $O }
+"Rock" "Planet 1" { $O }
+SSC
+check case '2: duplicate definition of "planet 1" under "Vega" (first at case.ssc:1)' \
+  '5: unknown parent "Planet 1": "Rock" is dropped'
+
+plant no_orbit <<SSC
+"Planet 1" "Vega" { Radius 1 }
+Modify "Planet 1" "Vega" { Radius 2 }
+SSC
+check no_orbit '1: "Planet 1" has no orbit: it is dropped' '2: "Planet 1" has no orbit: it is dropped'
+
+plant nothing <<'SSC'
+# a catalog of comments alone
+SSC
+check --lint nothing "0: no body at all"
 
 # --- Values the reader cannot use --------------------------------------------
 plant values <<'SSC'
-"A" "Sol" { Radius 0 }
-"B" "Sol" { EllipticalOrbit { Eccentricity 1 } }
-"C" "Sol" { EllipticalOrbit { Eccentricity -0.1 } }
-"D" "Sol" { EllipticalOrbit { SemiMajorAxis 0 } }
-"E" "Sol" { EllipticalOrbit { Period -1.5 } }
+"A" "Sol" { Radius 0 EllipticalOrbit { Period 1 SemiMajorAxis 1 } }
+"B" "Sol" { EllipticalOrbit { Eccentricity 1 Period 1 SemiMajorAxis 1 } }
+"C" "Sol" { EllipticalOrbit { Eccentricity -0.1 Period 1 SemiMajorAxis 1 } }
+"D" "Sol" { EllipticalOrbit { SemiMajorAxis 0 Period 1 } }
+"E" "Sol" { EllipticalOrbit { Period -1.5 SemiMajorAxis 1 } }
 "F" "Sol" { Radius 1E-30 EllipticalOrbit { Eccentricity 0.9999999 SemiMajorAxis 1E-30 Period 1E-30 } }
+"G" "Sol" { EllipticalOrbit { Eccentricity 1.5 SemiMajorAxis -1 Period 1 } }
+"H" "Sol" { EllipticalOrbit { SemiMajorAxis 1 } }
+"I" "Sol" { EllipticalOrbit { Period 1 } }
+"K" "Sol" { EllipticalOrbit { Period 0 SemiMajorAxis 1 } }
+"L" "Sol" { EllipticalOrbit { PericenterDistance 1 Period 1 } }
 SSC
 check values '1: "A": Radius 0 is not above 0' \
-  '2: "B": EllipticalOrbit Eccentricity 1 is not below 1: the orbit is no ellipse' \
-  '3: "C": EllipticalOrbit Eccentricity -0.1 is below 0' \
-  '4: "D": EllipticalOrbit SemiMajorAxis 0 is not above 0' \
-  '5: "E": EllipticalOrbit Period -1.5 is not above 0'
+  '2: "B": EllipticalOrbit Eccentricity 1 is 1: the reader has no parabolic orbits' \
+  '3: "C": EllipticalOrbit Eccentricity -0.1 is below 0: the orbit is refused' \
+  '4: "D": EllipticalOrbit SemiMajorAxis 0 is not above 0: the ellipse has no size' \
+  '5: "E": EllipticalOrbit Period -1.5 is below 0' \
+  '7: "G": EllipticalOrbit Eccentricity 1.5 is above 1: the orbit is open (hyperbolic)' \
+  '8: "H": EllipticalOrbit has no Period: the orbit is refused' \
+  '9: "I": EllipticalOrbit has no SemiMajorAxis: the orbit is refused' \
+  '10: "K": EllipticalOrbit Period 0 is 0: the orbit is refused'
+# Without a body the reader drops, what is amiss is lint.
+grep -v '"[BCHIK]"' values.ssc >lint.ssc
+check --lint lint '1: "A": Radius 0 is not above 0' \
+  '2: "D": EllipticalOrbit SemiMajorAxis 0 is not above 0: the ellipse has no size' \
+  '3: "E": EllipticalOrbit Period -1.5 is below 0' \
+  '5: "G": EllipticalOrbit Eccentricity 1.5 is above 1: the orbit is open (hyperbolic)'
+
+# Piped to a reader that stops early, the checker still ends with its
+# verdict, and says nothing of the pipe.
+for i in $(seq 1 3000); do echo "\"A $i\" \"Sol\" { }"; done >long.ssc
+python3 "$READER" long.ssc 2>pipe.txt | head -1 >/dev/null
+expect_eq "1 0" "${PIPESTATUS[*]}" "statuses of the checker piped to head"
+[ ! -s pipe.txt ] || fail "the checker piped to head said: $(head -3 pipe.txt)"
 
 # --- Several files: one tree ------------------------------------------------
-plant first <<'SSC'
-"Planet 1" "Vega" { }
+plant first <<SSC
+"Planet 1" "Vega" { $O }
 SSC
-plant second <<'SSC'
-"Moon" "Vega/Planet 1" { }
-"Planet 1" "Vega" { }
+plant second <<SSC
+"Moon" "Vega/Planet 1" { $O }
+"Planet 1" "Vega" { $O }
 SSC
 got=$(python3 "$READER" first.ssc second.ssc)
 expect_eq 1 "$?" "status with a duplicate across files"
