@@ -449,6 +449,8 @@ class Catalog:
                 _, first_path, first_line = parent.defined[key]
                 report(f"duplicate definition of {shown} under {quote(parent.path)}"
                        f" (first at {first_path}:{first_line})")
+            elif definition.disposition == "Replace" and is_body and not has_orbit:
+                report(f"{shown} replaced without an orbit: it is dropped")
             # Replace and Modify change what is there; its place stays.
             return
         if is_body and not has_orbit:

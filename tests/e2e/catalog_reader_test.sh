@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The catalog checker, catalog_reader.py: a table of small planted catalogs,
 # each breaking one rule of the reader once and giving exactly its finding,
-# or clean and giving none; then the worked records, the catalogs of real
+# or clean and giving none, and each given the same verdict by the real
+# reader; then the worked records, the catalogs of real
 # runs in each mode, a torn one, and two runs appended to one catalog.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
 need python3 setsid
+need_real_reader
 READER=$HERE/catalog_reader.py
 
 # plant NAME: NAME.ssc holds standard input. A body the reader adds needs an
@@ -35,6 +37,8 @@ check() {
   status=$?
   expect_eq "${want%$'\n'}" "$got" "findings for $name"
   expect_eq "$wanted_status" "$status" "exit status for $name"
+  local verdicts=([0]=clean [1]=rejected [3]=lint)
+  expect_eq "${verdicts[$status]}" "$(verdict_of "$name.ssc")" "the real reader's verdict on $name"
 }
 
 # --- Lexical ----------------------------------------------------------------
@@ -138,7 +142,7 @@ expect_eq $'Sol\tA' "$(python3 "$READER" --names stops.ssc 2>/dev/null)" "bodies
 plant dispositions <<SSC
 "A:Alpha" "Sol" { Radius 1 $O }
 Modify "A" "Sol" { Radius 2 }
-Replace Body "A" "Sol" { Radius 3 }
+Replace Body "A" "Sol" { Radius 3 $O }
 Add ReferencePoint "R" "Sol/Alpha" { $O }
 Location "Landing" "Sol/A" { $O }
 "Moon" "Sol/Alpha/R" { $O }
@@ -207,6 +211,12 @@ plant no_orbit <<SSC
 Modify "Planet 1" "Vega" { Radius 2 }
 SSC
 check no_orbit '1: "Planet 1" has no orbit: it is dropped' '2: "Planet 1" has no orbit: it is dropped'
+
+plant replaced <<SSC
+"Planet 1" "Vega" { $O }
+Replace "Planet 1" "Vega" { Radius 2 }
+SSC
+check replaced '2: "Planet 1" replaced without an orbit: it is dropped'
 
 plant nothing <<'SSC'
 # a catalog of comments alone

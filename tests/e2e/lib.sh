@@ -35,6 +35,25 @@ have() {
   return 1
 }
 
+# need_real_reader: SSCHECK, the real catalog reader the test run built,
+# is at hand, or the test skips.
+need_real_reader() {
+  [ -n "${SSCHECK:-}" ] && [ -x "$SSCHECK" ] ||
+    skip "the real catalog reader was not built (its sources are not beside the project)"
+}
+
+# verdict_of CATALOG: what the real reader makes of it, "clean", "lint" or
+# "rejected".
+verdict_of() {
+  "$SSCHECK" -q --strict "$1" >/dev/null 2>&1
+  case $? in
+    0) echo clean ;;
+    1 | 2) echo rejected ;;
+    3) echo lint ;;
+    *) fail "the real reader could not check $1" ;;
+  esac
+}
+
 fail() {
   echo "FAIL: $*" >&2
   if [ -n "${TMUX_SOCKET:-}" ] && tmux -S "$TMUX_SOCKET" has-session 2>/dev/null; then

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The recipes of the README and the manual page, run as they stand (each
 # line of each is found there, so the two cannot drift apart), and every
-# catalog they make loaded by the reader's rules (catalog_reader.py): each
-# must load clean.
+# catalog they make loaded by the reader's rules (catalog_reader.py) and by
+# the real reader: each must load clean.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 need python3 setsid
+need_real_reader
 README=$HERE/../../README.md
 MANUAL=$HERE/../../vornhelm.1
 READER=$HERE/catalog_reader.py
@@ -43,9 +44,15 @@ recipe() {
   [ ! -s "$WORK/$2/err.txt" ] || fail "the recipe in $2 warned: $(cat "$WORK/$2/err.txt")"
 }
 
-# loads CATALOG...: each loads clean.
+# loads CATALOG...: each loads clean, by the reader's rules and by the real
+# reader.
 loads() {
+  local catalog
   python3 "$READER" --quiet "$@" >reader.txt || fail "the reader finds in $*: $(head -5 reader.txt)"
+  for catalog in "$@"; do
+    "$SSCHECK" -q --strict "$catalog" >reader.txt 2>&1 ||
+      fail "the real reader finds in $catalog: $(head -5 reader.txt)"
+  done
 }
 
 # --- The README -----------------------------------------------------------------

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# real_reader_build.sh SOURCES OUT: builds the real catalog reader (Celestia's
+# own loader, SOURCES/build.sh) into OUT/sscheck for the tests that hold
+# catalogs against it; once a test run, and not again while OUT/sscheck is
+# newer than everything in SOURCES. Where SOURCES is missing (a clone on its
+# own) it says so and skips; with CI set that fails.
+set -euo pipefail
+sources=$1 out=$2
+if [ ! -x "$sources/build.sh" ]; then
+  if [ -n "${CI:-}" ]; then
+    echo "FAIL: CI is set, and the real reader's sources are not at $sources" >&2
+    exit 1
+  fi
+  echo "SKIP: the real reader's sources are not at $sources, so the tests that need it skip"
+  exit 77
+fi
+if [ -x "$out/sscheck" ] && [ -z "$(find "$sources" -newer "$out/sscheck" -print -quit)" ]; then
+  echo "$out/sscheck is up to date"
+  exit 0
+fi
+# A test run shares the machine with its other tests.
+JOBS=${JOBS:-3} "$sources/build.sh" "$out"
+"$out/sscheck" --version
