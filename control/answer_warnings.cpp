@@ -1,6 +1,9 @@
 #include "control/answer_warnings.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <optional>
 
 #include "control/prompt_sequence.h"
 #include "generation/count_loop.h"
@@ -24,144 +27,271 @@ bool asksAsteroids(RunMode mode) {
   return mode != RunMode::PlanetsMoons;
 }
 
-std::string quoted(std::string_view text) {
+// A name or an answer in double quotes. Not named `quoted`, which argument
+// lookup would take for std::quoted.
+std::string inQuotes(std::string_view text) {
   std::string quote;
   quote.reserve(text.size() + 2);
   quote.append(1, '"').append(text).append(1, '"');
   return quote;
 }
 
-// The number as the catalog would show it.
-std::string shown(float value) {
-  output::NumberBuffer form{};
-  output::formatStr(value, form);
-  std::string_view text(form.text, form.length);
-  if (!text.empty() && text.front() == ' ') {
+std::string_view trimmedAnswer(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') {
     text.remove_prefix(1);
   }
-  return std::string(text);
+  while (!text.empty() && text.back() == ' ') {
+    text.remove_suffix(1);
+  }
+  return text;
 }
 
-// "the answer N to "QUESTION"".
-std::string answerTo(NumberField field, const SystemSettings& settings) {
-  return "the answer " + shown(settings.*field) + " to " + quoted(promptOf(field));
+// What a run's warnings are made of: the mode's typed answers and the
+// settings they gave.
+struct Answers {
+  RunMode mode;
+  const SystemSettings& settings;
+  const std::vector<std::string>& typed;
+
+  // "the answer -0.3 to "QUESTION"", the answer as it was typed.
+  [[nodiscard]] std::string of(std::string_view prompt) const {
+    const std::optional<std::size_t> at = askedAt(mode, prompt);
+    std::string answer = at && *at < typed.size() ? std::string(trimmedAnswer(typed[*at])) : "";
+    return (answer.empty() ? std::string("the empty answer") : "the answer " + answer) + " to " +
+           inQuotes(prompt);
+  }
+  template <class Field>
+  [[nodiscard]] std::string of(Field field) const {
+    return of(promptOf(field));
+  }
+  // The answers of those fields that are at or below 0, " and " between.
+  [[nodiscard]] std::string notAboveZero(std::initializer_list<NumberField> fields) const {
+    std::string text;
+    for (const NumberField field : fields) {
+      if (settings.*field <= 0) {
+        text += (text.empty() ? "" : " and ") + of(field);
+      }
+    }
+    return text;
+  }
+};
+
+const char* pluralOf(output::BodyKind kind) {
+  switch (kind) {
+    case output::BodyKind::Planet:
+      return "planets";
+    case output::BodyKind::Moon:
+      return "moons";
+    case output::BodyKind::Asteroid:
+      return "asteroids";
+  }
+  return "";
 }
 
-void eccentricity(std::vector<std::string>& lines, const SystemSettings& s, NumberField field,
-                  std::string_view bodies) {
-  if (s.*field >= 1) {
-    lines.push_back(std::string(kWarning) + answerTo(field, s) + ": " + std::string(bodies) +
-                    " may get an eccentricity of 1 or more, an orbit that is no ellipse, and "
-                    "the reader computes no position for those; answer less than 1, such as "
-                    "0.9");
-  } else if (s.*field < 0) {
-    lines.push_back(std::string(kWarning) + answerTo(field, s) + ": " + std::string(bodies) +
-                    " get an eccentricity below 0, which the reader does not take; answer 0 "
-                    "(circles) to less than 1");
+std::uint64_t countOf(const output::BodyCounts& counts, output::BodyKind kind) {
+  switch (kind) {
+    case output::BodyKind::Planet:
+      return counts.planets;
+    case output::BodyKind::Moon:
+      return counts.moons;
+    case output::BodyKind::Asteroid:
+      return counts.asteroids;
+  }
+  return 0;
+}
+
+// "3 of 8 planets (Vorn 2, Vorn 5, Vorn 7)", "all 4 moons (A, B, C, ...)".
+std::string bodiesOf(const FaultTally& tally, output::BodyKind kind, std::uint64_t of) {
+  std::string text = tally.count == of && of > 1
+                         ? "all " + std::to_string(of)
+                         : std::to_string(tally.count) + " of " + std::to_string(of);
+  text.append(" ").append(pluralOf(kind)).append(" (");
+  for (std::size_t i = 0; i < tally.first.size(); ++i) {
+    text.append(i == 0 ? "" : ", ").append(tally.first[i]);
+  }
+  return text.append(tally.count > tally.first.size() ? ", ...)" : ")");
+}
+
+struct FaultText {
+  BodyFault fault;
+  const char* got;
+  const char* does;
+};
+
+constexpr std::array<FaultText, 11> kFaultTexts{{
+    {BodyFault::EccentricityBelowZero, "got an eccentricity below 0", "the reader drops them"},
+    {BodyFault::EccentricityOne, "got an eccentricity of exactly 1",
+     "the reader has no parabolic orbits and drops them"},
+    {BodyFault::PeriodZero, "got a period of 0", "the reader drops them"},
+    {BodyFault::EccentricityAboveOne, "got an eccentricity above 1",
+     "the reader loads them on open orbits, where it computes no position"},
+    {BodyFault::PeriodBelowZero, "got a period below 0", "the reader runs them backwards"},
+    {BodyFault::OrbitWithoutSize, "got an orbit of size 0 or less",
+     "the reader loads an orbit of no size"},
+    {BodyFault::RadiusNotAboveZero, "got a radius of 0 or less", "the reader does not draw them"},
+    {BodyFault::NameHoldsSlash, "have \"/\" in their names",
+     "the reader takes a \"/\" for a path, so no body can name them as its parent"},
+    {BodyFault::NameHoldsColon, "have \":\" in their names",
+     "the reader takes what comes before it for the name and the rest for another name, so "
+     "all but the first of each name are duplicates it drops"},
+    {BodyFault::NameEmpty, "have names that begin with \":\"",
+     "the reader gives them an empty name"},
+    {BodyFault::ParentLost, "circle planets the reader drops or cannot find by name",
+     "the reader drops them too"},
+}};
+
+// The answer to change for a fault of one kind of body, and what to
+// answer: empty when no answer gives it.
+std::string remedyOf(const Answers& a, BodyFault fault, output::BodyKind kind) {
+  const bool asteroid = kind == output::BodyKind::Asteroid;
+  switch (fault) {
+    case BodyFault::EccentricityBelowZero:
+    case BodyFault::EccentricityOne:
+    case BodyFault::EccentricityAboveOne:
+      return a.of(asteroid ? &SystemSettings::asteroidMaxEccentricity
+                           : &SystemSettings::planetMaxEccentricity) +
+             " gives them: answer 0 (circles) to less than 1, such as 0.9";
+    case BodyFault::OrbitWithoutSize:
+      if (asteroid) {
+        return a.notAboveZero(
+                   {&SystemSettings::asteroidMinDistance, &SystemSettings::asteroidMaxDistance}) +
+               " gives them: answer a distance above 0 AU";
+      }
+      if (kind == output::BodyKind::Moon) {
+        return a.notAboveZero({&SystemSettings::planetMinSize, &SystemSettings::planetMaxSize}) +
+               " gives them: answer a size above 0 km";
+      }
+      return a.of(&SystemSettings::planetSpacing) + " and " + a.of(&SystemSettings::systemSize) +
+             " give them: answer both above 0 (0 puts every planet at 0.01 AU)";
+    case BodyFault::RadiusNotAboveZero:
+      return (asteroid ? a.notAboveZero(
+                             {&SystemSettings::asteroidMinSize, &SystemSettings::asteroidMaxSize})
+                       : a.notAboveZero(
+                             {&SystemSettings::planetMinSize, &SystemSettings::planetMaxSize})) +
+             " gives them: answer a size above 0 km";
+    case BodyFault::NameHoldsSlash:
+    case BodyFault::NameHoldsColon:
+    case BodyFault::NameEmpty:
+    case BodyFault::ParentLost: {
+      const char* what = fault == BodyFault::NameHoldsSlash ? "\"/\"" : "\":\"";
+      if (fault == BodyFault::ParentLost) {
+        return "";
+      }
+      return a.of(asteroid ? &SystemSettings::asteroidPrefix : &SystemSettings::planetPrefix) +
+             " gives them: answer a prefix without " + what;
+    }
+    case BodyFault::PeriodZero:
+    case BodyFault::PeriodBelowZero:
+    case BodyFault::StarBaseIsBody:
+      return "";
+  }
+  return "";
+}
+
+void faultLines(std::vector<std::string>& lines, const Answers& a, const WrittenBodies& written) {
+  for (const FaultText& text : kFaultTexts) {
+    for (const output::BodyKind kind :
+         {output::BodyKind::Planet, output::BodyKind::Moon, output::BodyKind::Asteroid}) {
+      const FaultTally& tally = written.tally(text.fault, kind);
+      if (tally.count == 0) {
+        continue;
+      }
+      // A moon's name is its planet's: the planets' line says it.
+      if (kind == output::BodyKind::Moon &&
+          (text.fault == BodyFault::NameHoldsSlash || text.fault == BodyFault::NameHoldsColon ||
+           text.fault == BodyFault::NameEmpty)) {
+        continue;
+      }
+      std::string line(kWarning);
+      line += bodiesOf(tally, kind, countOf(written.counts(), kind));
+      line.append(" ").append(text.got).append("; ").append(text.does);
+      const std::string remedy = remedyOf(a, text.fault, kind);
+      if (!remedy.empty()) {
+        line.append("; ").append(remedy);
+      } else if (text.fault == BodyFault::PeriodZero || text.fault == BodyFault::PeriodBelowZero) {
+        line.append("; another seed draws them anew");
+      }
+      lines.push_back(std::move(line));
+    }
   }
 }
 
-void positive(std::vector<std::string>& lines, const SystemSettings& s, NumberField field,
-              std::string_view what, std::string_view instead) {
-  if (s.*field <= 0) {
-    lines.push_back(std::string(kWarning) + answerTo(field, s) + ": " + std::string(what) +
-                    "; answer " + std::string(instead));
+// The star's name makes every body of the run one the reader drops.
+void starLines(std::vector<std::string>& lines, const Answers& a, const WrittenBodies& written,
+               const output::DefinitionScan::StarFound* scanned) {
+  const std::uint64_t bodies = written.counts().total();
+  if (bodies == 0) {
+    return;
   }
-}
-
-void name(std::vector<std::string>& lines, const SystemSettings& s, TextField field,
-          std::string_view empty, bool prefix) {
-  const std::string& text = s.*field;
-  const std::string question = quoted(promptOf(field));
-  if (prefix && text.find(':') != std::string::npos) {
-    lines.push_back(std::string(kWarning) + "the answer " + quoted(text) + " to " + question +
-                    " holds \":\": the reader takes what comes before it for the name and the "
-                    "rest for another name of the same body, so every body of the prefix gets "
-                    "one name and all but the first are duplicates; answer a prefix without "
-                    "\":\"");
+  const std::string& star = a.settings.starName;
+  const std::string all = "all " + std::to_string(bodies) + (bodies == 1 ? " body" : " bodies");
+  if (star.empty()) {
+    lines.push_back(std::string(kWarning) + a.of(&SystemSettings::starName) +
+                    " leaves every body without a parent: the reader drops " + all +
+                    "; answer the star's name");
+    return;
   }
-  if (text.empty()) {
-    lines.push_back(std::string(kWarning) + "the answer to " + question +
-                    " is empty: " + std::string(empty));
-  } else if (text.find('/') != std::string::npos) {
-    lines.push_back(std::string(kWarning) + "the answer " + quoted(text) + " to " + question +
-                    " holds \"/\", which the reader takes for a path from one body to "
-                    "another, so it finds no such body; answer a name without \"/\"");
+  bool baseIsBody = false;
+  for (const output::BodyKind kind :
+       {output::BodyKind::Planet, output::BodyKind::Moon, output::BodyKind::Asteroid}) {
+    baseIsBody = baseIsBody || written.tally(BodyFault::StarBaseIsBody, kind).count > 0;
+  }
+  baseIsBody = baseIsBody || (scanned != nullptr && scanned->baseIsBody);
+  const std::string base = star.substr(0, star.find('/'));
+  if (baseIsBody) {
+    lines.push_back(std::string(kWarning) + a.of(&SystemSettings::starName) + ": " +
+                    inQuotes(base) +
+                    " is the name of a body of the catalog, so the reader takes it for no star "
+                    "and drops " +
+                    all + "; answer the name of a star no body has");
+    return;
+  }
+  if (star.find('/') != std::string::npos && (scanned == nullptr || !scanned->pathFound)) {
+    lines.push_back(std::string(kWarning) + a.of(&SystemSettings::starName) +
+                    " is a path to a body, and the catalog defines no " +
+                    inQuotes(star.substr(star.rfind('/') + 1)) + " around " +
+                    inQuotes(star.substr(0, star.rfind('/'))) + ": the reader drops " + all +
+                    "; answer a star's name, or the path of a body the catalog has");
   }
 }
 
 }  // namespace
 
-std::vector<std::string> answerWarnings(RunMode mode, const SystemSettings& s) {
+std::vector<std::string> writtenWarnings(RunMode mode, const SystemSettings& s,
+                                         const std::vector<std::string>& typed,
+                                         const WrittenBodies& written,
+                                         const output::DefinitionScan::StarFound* scanned) {
   std::vector<std::string> lines;
-  name(lines, s, &SystemSettings::starName,
-       "every body names the star as its parent, and the reader finds no parent of that "
-       "name, so it drops them all; answer the star's name",
-       false);
-  if (asksPlanets(mode)) {
-    name(lines, s, &SystemSettings::planetPrefix,
-         "the planets are named by a blank and their numbers alone; answer a prefix such as "
-         "Terra",
-         true);
-    positive(lines, s, &SystemSettings::planetMinSize,
-             "some planets may get a radius of 0 or less, which the reader does not show",
-             "a size above 0 km");
-    positive(lines, s, &SystemSettings::planetMaxSize,
-             "some planets may get a radius of 0 or less, which the reader does not show",
-             "a size above 0 km");
-    positive(lines, s, &SystemSettings::systemSize,
-             "the planets' orbits get a size of 0 or less, which the reader does not take",
-             "a size above 0, from 1 to 10");
-    eccentricity(lines, s, &SystemSettings::planetMaxEccentricity, "planets and their moons");
-  }
-  if (asksAsteroids(mode)) {
-    name(lines, s, &SystemSettings::asteroidPrefix,
-         "the asteroids are named by a blank and their numbers alone; answer a prefix such as "
-         "Rock",
-         true);
-    positive(lines, s, &SystemSettings::asteroidMinSize,
-             "some asteroids may get a radius of 0 or less, which the reader does not show",
-             "a size above 0 km");
-    positive(lines, s, &SystemSettings::asteroidMaxSize,
-             "some asteroids may get a radius of 0 or less, which the reader does not show",
-             "a size above 0 km");
-    positive(lines, s, &SystemSettings::asteroidMinDistance,
-             "some asteroids may get an orbit of size 0 or less, which the reader does not take",
-             "a distance above 0 AU");
-    positive(lines, s, &SystemSettings::asteroidMaxDistance,
-             "some asteroids may get an orbit of size 0 or less, which the reader does not take",
-             "a distance above 0 AU");
-    eccentricity(lines, s, &SystemSettings::asteroidMaxEccentricity, "asteroids");
-  }
+  const Answers a{mode, s, typed};
+  starLines(lines, a, written, scanned);
+  faultLines(lines, a, written);
 
-  const std::uint64_t planets = asksPlanets(mode) ? generation::passesOf(s.planetCount) : 0;
-  const std::uint64_t asteroids = asksAsteroids(mode) ? generation::passesOf(s.asteroidCount) : 0;
-  if (planets + asteroids == 0) {
-    std::string counts;
+  const output::BodyCounts& counts = written.counts();
+  if (counts.total() == 0 && (scanned == nullptr || scanned->definitions == 0)) {
+    std::string answers;
     if (asksPlanets(mode)) {
-      counts = "the answer " + shown(s.planetCount) + " to " +
-               quoted(promptOf(&SystemSettings::planetCount));
+      answers = a.of(&SystemSettings::planetCount);
     }
     if (asksAsteroids(mode)) {
-      counts += (counts.empty() ? "the answer " : " and the answer ") + shown(s.asteroidCount) +
-                " to " + quoted(promptOf(&SystemSettings::asteroidCount));
+      answers += (answers.empty() ? "" : " and ") + a.of(&SystemSettings::asteroidCount);
     }
-    lines.push_back(std::string(kWarning) + counts +
+    lines.push_back(std::string(kWarning) + answers +
                     " give no body at all: the catalog gets a header and a trailer and "
                     "nothing the reader shows; answer a count of 1 or more");
   }
 
-  if (planets > 0 && asteroids > 0) {
+  if (counts.planets > 0 && counts.asteroids > 0) {
     const std::string planet = output::catalogNameOf(s.planetPrefix, platform::cp437CodePoint);
-    if (planet == output::catalogNameOf(s.asteroidPrefix, platform::cp437CodePoint)) {
-      const std::uint64_t both = std::min(planets, asteroids);
+    const std::string asteroid = output::catalogNameOf(s.asteroidPrefix, platform::cp437CodePoint);
+    if (planet.find(':') == std::string::npos && output::sameCatalogName(planet, asteroid)) {
+      const std::uint64_t both = std::min(counts.planets, counts.asteroids);
       lines.push_back(std::string(kWarning) + "the planets and the asteroids are both named " +
-                      quoted(planet + " 1") +
-                      (both > 1 ? " to " + quoted(planet + " " + std::to_string(both)) : "") +
-                      " around " + quoted(s.starName) +
-                      ": the reader loads the first of each name and reports the rest as "
+                      inQuotes(planet + " 1") +
+                      (both > 1 ? " to " + inQuotes(planet + " " + std::to_string(both)) : "") +
+                      " around " + inQuotes(s.starName) +
+                      ": the reader loads the first of each name and drops the rest as "
                       "duplicates; answer another " +
-                      quoted(promptOf(&SystemSettings::asteroidPrefix)));
+                      inQuotes(promptOf(&SystemSettings::asteroidPrefix)));
     }
   }
   return lines;
@@ -192,21 +322,21 @@ std::vector<std::string> clashWarnings(const std::string& catalogPath,
     }
     const output::NameRun& run = runs[i];
     const bool planets = run.kind == output::BodyKind::Planet;
-    const std::string first = quoted(run.prefix + " " + std::to_string(met.lowest));
+    const std::string first = inQuotes(run.prefix + " " + std::to_string(met.lowest));
     std::string names = met.names == 1
                             ? first
                             : std::to_string(met.names) + " names from " + first + " to " +
-                                  quoted(run.prefix + " " + std::to_string(met.highest));
+                                  inQuotes(run.prefix + " " + std::to_string(met.highest));
     std::string line(kWarning);
     line.append(catalogPath).append(" already defines ").append(names).append(" around ");
-    line.append(quoted(run.parent))
+    line.append(inQuotes(run.parent))
         .append(
             ", which this run defines again: the reader loads the first of each and "
             "reports the rest as duplicates; answer another ")
-        .append(quoted(
+        .append(inQuotes(
             promptOf(planets ? &SystemSettings::planetPrefix : &SystemSettings::asteroidPrefix)))
         .append(" or ")
-        .append(quoted(promptOf(&SystemSettings::catalogName)));
+        .append(inQuotes(promptOf(&SystemSettings::catalogName)));
     lines.push_back(std::move(line));
   }
   return lines;

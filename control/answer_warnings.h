@@ -1,24 +1,27 @@
-// Warnings about answers the catalog reader will not load as meant: one line
-// each for standard error, "vornhelm: warning: ", naming the question (or
-// the names) concerned, what the reader will do, and what to answer
-// instead. Answers are still used as they are; a run with none of these
-// gets no warning at all.
+// Warnings about bodies the catalog reader will drop or load amiss, judged
+// from what the run wrote (written_bodies.h) and what the catalog already
+// held: one line each for standard error, "vornhelm: warning: ", naming the
+// bodies (or how many), what the reader does, the answer that gave them as
+// it was typed, and what to answer instead. A run whose bodies the reader
+// loads clean gets no warning at all.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "control/run_mode.h"
+#include "control/written_bodies.h"
 #include "generation/system_settings.h"
 #include "output/catalog_definitions.h"
 
 namespace control {
 
-// What the answers alone say: eccentricities at or above 1 (or below 0),
-// sizes, distances or a system size at or below 0, an empty star name or
-// prefix, "/" in a name (":" in a prefix), no body at all, and names the run
-// defines twice.
-std::vector<std::string> answerWarnings(RunMode mode, const generation::SystemSettings& settings);
+// What the written bodies and the catalog's scan (when the catalog held
+// anything before the run) say.
+std::vector<std::string> writtenWarnings(RunMode mode, const generation::SystemSettings& settings,
+                                         const std::vector<std::string>& typed,
+                                         const WrittenBodies& written,
+                                         const output::DefinitionScan::StarFound* scanned);
 
 // The names the run defines around the star, for the scan of the catalog
 // it appends to, in catalog form.

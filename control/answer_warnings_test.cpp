@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace control {
@@ -36,175 +35,81 @@ SystemSettings ordinary() {
   return s;
 }
 
-struct Case {
-  const char* what;
-  RunMode mode;
-  std::function<void(SystemSettings&)> change;
-  // What each warning must hold, in order; none for answers that must not
-  // warn.
-  std::vector<std::string> warnings;
-};
+// Records as the notes hand them on: a planet, its moon, an asteroid.
+plot::NotedValues valuesOf(float radius, float period, float size, float eccentricity) {
+  plot::NotedValues values;
+  values.noteSingle(plot::NotedValues::Field::Radius, radius);
+  values.noteSingle(plot::NotedValues::Field::Period, period);
+  values.noteSingle(plot::NotedValues::Field::SemiMajorAxis, size);
+  values.noteSingle(plot::NotedValues::Field::Eccentricity, eccentricity);
+  return values;
+}
 
-TEST(AnswerWarnings, EachListedAnswerWarnsAndOrdinaryAnswersNever) {
-  using M = RunMode;
-  const auto none = [](SystemSettings&) {};
-  const std::vector<Case> cases = {
-      // Must not warn.
-      {"ordinary, mode 1", M::PlanetsMoonsAsteroids, none, {}},
-      {"ordinary, mode 2", M::AsteroidsOnly, none, {}},
-      {"ordinary, mode 3", M::PlanetsMoons, none, {}},
-      {"eccentricity just below 1",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) {
-         s.planetMaxEccentricity = 0.99F;
-         s.asteroidMaxEccentricity = 0.999F;
-       },
-       {}},
-      {"circles, flat orbits",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) {
-         s.planetMaxEccentricity = 0;
-         s.asteroidMaxInclination = 0;
-       },
-       {}},
-      {"minimum above maximum",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) {
-         s.planetMinSize = 9000;
-         s.asteroidMinDistance = 9;
-       },
-       {}},
-      {"one planet, no moons",
-       M::PlanetsMoons,
-       [](SystemSettings& s) {
-         s.planetCount = 1;
-         s.moonMax = 0;
-         s.moonMin = 0;
-       },
-       {}},
-      {"names with blanks, commas, quotes, UTF-8",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) {
-         s.starName = "  Alpha, \"Centauri\" \xE2\x98\x85";
-         s.planetPrefix = "Terra Nova";
-         s.asteroidPrefix = "Terra Nova ";  // another name: "Terra Nova  1"
-       },
-       {}},
-      {"prefixes alike in mode 2 and 3",
-       M::AsteroidsOnly,
-       [](SystemSettings& s) { s.asteroidPrefix = s.planetPrefix; },
-       {}},
-      {"the other mode's bad answers are not asked",
-       M::PlanetsMoons,
-       [](SystemSettings& s) {
-         s.asteroidPrefix = "";
-         s.asteroidMaxEccentricity = 5;
-         s.asteroidCount = 0;
-       },
-       {}},
-      {"no planets, asteroids left",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) { s.planetCount = 0; },
-       {}},
-
-      // Must warn.
-      {"planet eccentricity 1.5",
-       M::PlanetsMoons,
-       [](SystemSettings& s) { s.planetMaxEccentricity = 1.5F; },
-       {"the answer 1.5 to \"Max Eccentricity: 0 = circle 0.9 = elipse\""}},
-      {"asteroid eccentricity exactly 1",
-       M::AsteroidsOnly,
-       [](SystemSettings& s) { s.asteroidMaxEccentricity = 1; },
-       {"\"Max Eccentricity for Astroid orbit: 0 = circle 0.9 = elipse\": asteroids may get"}},
-      {"negative planet size",
-       M::PlanetsMoons,
-       [](SystemSettings& s) { s.planetMinSize = -5; },
-       {"the answer -5 to \"Min size of Planets (km)\""}},
-      {"zero asteroid sizes",
-       M::AsteroidsOnly,
-       [](SystemSettings& s) {
-         s.asteroidMinSize = 0;
-         s.asteroidMaxSize = -1;
-       },
-       {"\"Min size of Astroid (km)\"", "\"Max size of Astroid (km)\""}},
-      {"distances at or below 0",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) {
-         s.asteroidMinDistance = 0;
-         s.asteroidMaxDistance = -2;
-       },
-       {"\"Min distance from star for Astroid (AU)\"",
-        "\"Max distance from star for Astroid (AU)\""}},
-      {"system size 0",
-       M::PlanetsMoons,
-       [](SystemSettings& s) { s.systemSize = 0; },
-       {"the answer 0 to \"Size of solar system (1 - 10)\""}},
-      {"empty star name",
-       M::AsteroidsOnly,
-       [](SystemSettings& s) { s.starName = ""; },
-       {"the answer to \"Name of star system\" is empty: every body names the star"}},
-      {"empty prefixes",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) {
-         s.planetPrefix = "";
-         s.asteroidPrefix = "";
-       },
-       {"\"Prefix Name of planets\" is empty", "\"Prefix Name of Astroids\" is empty",
-        "the planets and the asteroids are both named \" 1\" to \" 4\""}},
-      {"a slash in the star's name",
-       M::PlanetsMoons,
-       [](SystemSettings& s) { s.starName = "Sol/2"; },
-       {"the answer \"Sol/2\" to \"Name of star system\" holds \"/\""}},
-      {"a negative eccentricity",
-       M::PlanetsMoons,
-       [](SystemSettings& s) { s.planetMaxEccentricity = -0.1F; },
-       {"\"Max Eccentricity: 0 = circle 0.9 = elipse\": planets and their moons get an "
-        "eccentricity below 0"}},
-      {"a colon in a prefix",
-       M::PlanetsMoons,
-       [](SystemSettings& s) { s.planetPrefix = "a:b"; },
-       {"the answer \"a:b\" to \"Prefix Name of planets\" holds \":\""}},
-      {"a slash in a prefix",
-       M::AsteroidsOnly,
-       [](SystemSettings& s) { s.asteroidPrefix = "Rock/"; },
-       {"\"Prefix Name of Astroids\" holds \"/\""}},
-      {"no body in mode 1",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) {
-         s.planetCount = 0;
-         s.asteroidCount = 0.5F;
-       },
-       {"the answer 0 to \"How many Planets in solar system\" and the answer .5 to \"How many "
-        "Astriods in your solar system\" give no body at all"}},
-      {"no body in mode 3",
-       M::PlanetsMoons,
-       [](SystemSettings& s) { s.planetCount = -3; },
-       {"the answer -3 to \"How many Planets in solar system\" give no body"}},
-      {"prefixes alike in mode 1",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) { s.asteroidPrefix = "Terra"; },
-       {"the planets and the asteroids are both named \"Terra 1\" to \"Terra 4\" around \"Sol\""}},
-      {"prefixes alike once in the catalog",
-       M::PlanetsMoonsAsteroids,
-       [](SystemSettings& s) {
-         s.planetPrefix = "Rock,A";
-         s.asteroidPrefix = "Rock A";
-         s.planetCount = 1;
-       },
-       {"both named \"Rock A 1\" around"}},
+TEST(AnswerWarnings, JudgesTheValuesAsWrittenAndNamesTheAnswerAsTyped) {
+  using output::BodyKind;
+  SystemSettings s = ordinary();
+  s.planetMaxEccentricity = -0.3F;
+  std::vector<std::string> typed = {"home", "Sol", "Terra", "4", "1000",  "5000",
+                                    "3",    "1",   "5",     "5", " -0.3", "10"};
+  WrittenBodies written("Sol");
+  written.recordNoted(BodyKind::Planet, "Terra 1", "Sol", valuesOf(10, 1, 1, 0.5F));
+  written.recordNoted(BodyKind::Planet, "Terra 2", "Sol", valuesOf(10, 1, 1, -0.2F));
+  written.recordNoted(BodyKind::Moon, "Terra 2 moon 1", "Sol/Terra 2", valuesOf(10, 1, 1, 0));
+  // The single above 1 prints as 1, and the reader reads the print.
+  written.recordNoted(BodyKind::Planet, "Terra 3", "Sol", valuesOf(10, 1, 1, 1.0000001F));
+  written.recordNoted(BodyKind::Planet, "Terra 4", "Sol", valuesOf(10, 1, -0.5F, 0));
+  const std::vector<std::string> lines =
+      writtenWarnings(RunMode::PlanetsMoons, s, typed, written, nullptr);
+  const std::vector<std::string> wanted = {
+      "vornhelm: warning: 1 of 4 planets (Terra 2) got an eccentricity below 0; the reader drops "
+      "them; the answer -0.3 to \"Max Eccentricity: 0 = circle 0.9 = elipse\" gives them: answer "
+      "0 (circles) to less than 1, such as 0.9",
+      "vornhelm: warning: 1 of 4 planets (Terra 3) got an eccentricity of exactly 1; the reader "
+      "has no parabolic orbits and drops them; the answer -0.3 to \"Max Eccentricity: 0 = circle "
+      "0.9 = elipse\" gives them: answer 0 (circles) to less than 1, such as 0.9",
+      "vornhelm: warning: 1 of 4 planets (Terra 4) got an orbit of size 0 or less; the reader "
+      "loads an orbit of no size; the answer 5 to \"Space between planets (1 - 10)\" and the "
+      "answer 5 to \"Size of solar system (1 - 10)\" give them: answer both above 0 (0 puts every "
+      "planet at 0.01 AU)",
+      "vornhelm: warning: 1 of 1 moons (Terra 2 moon 1) circle planets the reader drops or cannot "
+      "find by name; the reader drops them too",
   };
-  for (const Case& c : cases) {
+  EXPECT_EQ(lines, wanted);
+
+  // Values the reader takes gives no warning, whatever the answers were.
+  WrittenBodies clean("Sol");
+  clean.recordNoted(BodyKind::Asteroid, "Rock 1", "Sol", valuesOf(1E-30F, 0.1F, 1E30F, 0.9999F));
+  EXPECT_TRUE(writtenWarnings(RunMode::AsteroidsOnly, s, typed, clean, nullptr).empty());
+}
+
+TEST(AnswerWarnings, TheStarsNameAsTheCatalogHasIt) {
+  using output::BodyKind;
+  const SystemSettings s = [] {
     SystemSettings settings = ordinary();
-    c.change(settings);
-    const std::vector<std::string> lines = answerWarnings(c.mode, settings);
-    ASSERT_EQ(lines.size(), c.warnings.size()) << c.what << ": " << ::testing::PrintToString(lines);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_EQ(lines[i].rfind("vornhelm: warning: ", 0), 0U) << lines[i];
-      EXPECT_NE(lines[i].find(c.warnings[i]), std::string::npos)
-          << c.what << ": " << lines[i] << "\n  wanted: " << c.warnings[i];
-      EXPECT_EQ(lines[i].find('\n'), std::string::npos);
-    }
-  }
+    settings.starName = "Sol/Terra 1";
+    return settings;
+  }();
+  const std::vector<std::string> typed = {"home", "Sol/Terra 1", "Rock", "1"};
+  WrittenBodies written("Sol/Terra 1");
+  written.recordNoted(BodyKind::Asteroid, "Rock 1", "Sol/Terra 1", valuesOf(1, 1, 1, 0));
+  output::DefinitionScan::StarFound found;
+  found.definitions = 4;
+  found.pathFound = true;
+  EXPECT_TRUE(writtenWarnings(RunMode::AsteroidsOnly, s, typed, written, &found).empty());
+  found.pathFound = false;
+  const std::vector<std::string> lines =
+      writtenWarnings(RunMode::AsteroidsOnly, s, typed, written, &found);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_NE(lines[0].find("defines no \"Terra 1\" around \"Sol\": the reader drops all 1 body"),
+            std::string::npos)
+      << lines[0];
+  // A body named like the star makes it no star; one named after its own
+  // star does not.
+  WrittenBodies own("Terra 1");
+  own.recordNoted(BodyKind::Planet, "terra 1", "Terra 1", valuesOf(1, 1, 1, 0));
+  EXPECT_EQ(own.tally(BodyFault::StarBaseIsBody, BodyKind::Planet).count, 0U);
+  own.recordNoted(BodyKind::Moon, "Terra 1", "Terra 1/terra 1", valuesOf(1, 1, 1, 0));
+  EXPECT_EQ(own.tally(BodyFault::StarBaseIsBody, BodyKind::Moon).count, 1U);
 }
 
 TEST(AnswerWarnings, NamesTheCatalogsNamesTheRunDefinesAgain) {

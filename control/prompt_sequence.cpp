@@ -95,3 +95,22 @@ std::string_view promptOf(NumberField field) {
 }
 
 }  // namespace control
+
+namespace control {
+
+std::optional<std::size_t> askedAt(RunMode mode, std::string_view prompt) {
+  const auto modeBit = static_cast<std::uint8_t>(1U << static_cast<unsigned>(mode));
+  std::size_t index = 0;
+  for (const Prompt& entry : kPrompts) {
+    if ((entry.modes & modeBit) == 0) {
+      continue;
+    }
+    if (entry.text == prompt) {
+      return index;
+    }
+    ++index;
+  }
+  return std::nullopt;
+}
+
+}  // namespace control

@@ -1,6 +1,8 @@
 // The prompts of each mode, in their fixed order, filling generation::SystemSettings.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +25,9 @@ void readSettings(platform::Console& console, RunMode mode, generation::SystemSe
 // the question an answer is named by.
 std::string_view promptOf(std::string generation::SystemSettings::*field);
 std::string_view promptOf(float generation::SystemSettings::*field);
+
+// Where the mode asks the prompt among its answers (0 for the first), if it
+// asks it at all.
+std::optional<std::size_t> askedAt(RunMode mode, std::string_view prompt);
 
 }  // namespace control

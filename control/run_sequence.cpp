@@ -165,8 +165,7 @@ platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode,
   output::CatalogFollower rewrite(
       run.writer, run.channels, run.settings.catalogName,
       output::followingPays(plan.planets + plan.asteroids, platform::usableCores()));
-  output::RecordSink& sink =
-      run.plotting ? static_cast<output::RecordSink&>(*run.plotting) : run.writer;
+  output::RecordSink& sink = *run.plotting;
   if (writesPlanets(mode)) {
     generation::generatePlanets(run.settings, run.random, sink);
   }
@@ -199,35 +198,40 @@ void runMainSequence(RunWorld& world, RunState& run) {
   // while the system is written, not behind the answer.
   console.refresh();
 
-  run.warnings = answerWarnings(mode, run.settings);
   // The catalog's names are looked at beside the writing, up to the length
   // the catalog has now: what the run appends is not read.
   const std::optional<std::string> catalogPath = platform::acceptedHostPathOf(
       run.settings.catalogName + ".ssc",
       world.folder.empty() ? platform::currentDirectory() : world.folder);
   const std::vector<output::NameRun> names = namesDefined(mode, run.settings);
-  output::DefinitionScan definitions(names);
+  output::DefinitionScan definitions(
+      names, output::catalogNameOf(run.settings.starName, platform::cp437CodePoint));
   std::optional<platform::FileScan> scan;
-  if (catalogPath && !names.empty() && platform::lengthOf(*catalogPath).value_or(0) > 0) {
+  if (catalogPath && platform::lengthOf(*catalogPath).value_or(0) > 0) {
     scan.emplace(*catalogPath, [&definitions](std::string_view bytes) { definitions.feed(bytes); });
   }
 
-  if (world.picture) {
-    run.plotting =
-        std::make_unique<plot::PlottingSink<output::WorkFileWriter>>(run.writer, beltPlacer());
-  }
+  run.judged = std::make_unique<WrittenBodies>(run.settings.starName);
+  run.plotting = std::make_unique<plot::PlottingSink<output::WorkFileWriter>>(
+      run.writer, world.picture ? beltPlacer() : nullptr, run.judged.get(),
+      world.picture.has_value());
   const platform::Appended catalog = writeSystem(world, run, mode, catalogPath);
   // The catalog is complete: from here on a failure takes nothing back.
   run.channels.keepFiles(platform::Channel::Work);
-  if (scan && scan->finish()) {
+  const bool scanned = scan && scan->finish();
+  if (scanned) {
     definitions.finish();
+  }
+  run.warnings = writtenWarnings(mode, run.settings, run.answers.lines, *run.judged,
+                                 scanned ? &definitions.star() : nullptr);
+  if (scanned) {
     for (std::string& line : clashWarnings(catalog.path, names, definitions.found())) {
       run.warnings.push_back(std::move(line));
     }
   }
   run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
   output::deleteWorkFile(world.interpreter);
-  if (run.plotting) {
+  if (world.picture) {
     const plot::PictureCaption caption{run.settings.catalogName + ".ssc", run.seedWord,
                                        remakeCommand(run.answers, run.seedWord, *world.picture)};
     writePicture(*world.picture, run.plotting->notes().system(), caption, catalog.path);

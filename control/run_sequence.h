@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/run_report.h"
+#include "control/written_bodies.h"
 #include "generation/random_source.h"
 #include "generation/seed_source.h"
 #include "generation/system_settings.h"
@@ -49,8 +50,10 @@ struct RunState {
   std::uint16_t seedWord = 0;
   platform::Channels channels;
   output::WorkFileWriter writer{channels, platform::cp437CodePoint};
-  // In front of the writer when the run draws a picture: it notes the
-  // records on their way.
+  // What the reader makes of the bodies written, judged on their way.
+  std::unique_ptr<WrittenBodies> judged;
+  // In front of the writer: it notes the records on their way, for the
+  // judging and, when the run draws one, for the picture.
   std::unique_ptr<plot::PlottingSink<output::WorkFileWriter>> plotting;
   // Set once the catalog is complete; from then on a failure takes nothing
   // back.

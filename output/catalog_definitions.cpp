@@ -26,7 +26,8 @@ std::size_t closingQuote(std::string_view text) {
 // of a whole number from 1 on (the form a counter's STR form takes below
 // ten million); 0 when the name is not of that form.
 std::uint64_t counterOf(std::string_view name, std::string_view prefix) {
-  if (name.size() < prefix.size() + 2 || !name.starts_with(prefix) || name[prefix.size()] != ' ') {
+  if (name.size() < prefix.size() + 2 || !sameCatalogName(name.substr(0, prefix.size()), prefix) ||
+      name[prefix.size()] != ' ') {
     return 0;
   }
   const std::string_view digits = name.substr(prefix.size() + 1);
@@ -61,6 +62,21 @@ class NameLongLines final : public LongLines {
 
 }  // namespace
 
+bool sameCatalogName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  const auto folded = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (folded(a[i]) != folded(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string catalogNameOf(std::string_view name, GlyphOf glyph) {
   std::string escaped;
   writeEscapedName(name, glyph, [&escaped](std::string_view piece) { escaped.append(piece); });
@@ -79,8 +95,39 @@ std::string catalogNameOf(std::string_view name, GlyphOf glyph) {
   return form;
 }
 
-DefinitionScan::DefinitionScan(std::vector<NameRun> runs)
-    : runs_(std::move(runs)), found_(runs_.size()), seen_(runs_.size()) {}
+DefinitionScan::DefinitionScan(std::vector<NameRun> runs, std::string star)
+    : runs_(std::move(runs)), found_(runs_.size()), seen_(runs_.size()) {
+  const std::size_t slash = star.find('/');
+  starBase_ = star.substr(0, slash);
+  if (slash != std::string::npos) {
+    const std::size_t last = star.rfind('/');
+    pathParent_ = star.substr(0, last);
+    pathName_ = star.substr(last + 1);
+  }
+}
+
+// A definition, held against the star's name: each of its names (split at
+// ":") may be the star's first part or the body the star's path leads to.
+void DefinitionScan::starLine(std::string_view name, std::string_view parent) {
+  ++starFound_.definitions;
+  const bool underStar = parent.find('/') == std::string_view::npos;
+  const bool atPath = !pathParent_.empty() && sameCatalogName(parent, pathParent_);
+  for (;;) {
+    const std::size_t end = name.find(':');
+    const std::string_view part = name.substr(0, end);
+    if (!starBase_.empty() && sameCatalogName(part, starBase_) &&
+        !(underStar && sameCatalogName(part, parent))) {
+      starFound_.baseIsBody = true;
+    }
+    if (atPath && !part.empty() && sameCatalogName(part, pathName_)) {
+      starFound_.pathFound = true;
+    }
+    if (end == std::string_view::npos) {
+      return;
+    }
+    name.remove_prefix(end + 1);
+  }
+}
 
 void DefinitionScan::hit(std::size_t run, std::uint64_t counter) {
   std::vector<bool>& seen = seen_[run];
@@ -117,8 +164,9 @@ void DefinitionScan::line(std::string_view text) {
   }
   const std::string_view name = text.substr(1, nameEnd - 1);
   const std::string_view parent = afterName.substr(1, parentEnd - 1);
+  starLine(name, parent);
   for (std::size_t run = 0; run < runs_.size(); ++run) {
-    if (parent != runs_[run].parent) {
+    if (!sameCatalogName(parent, runs_[run].parent)) {
       continue;
     }
     const std::uint64_t counter = counterOf(name, runs_[run].prefix);

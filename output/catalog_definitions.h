@@ -29,9 +29,16 @@ struct NameRun {
   BodyKind kind = BodyKind::Planet;
 };
 
+// Names compare without regard to (ASCII) case, as the reader's do.
+bool sameCatalogName(std::string_view a, std::string_view b);
+
 class DefinitionScan {
  public:
-  explicit DefinitionScan(std::vector<NameRun> runs);
+  // `star`, the parent the run's bodies name (catalog form), is looked for
+  // as well: whether a body has its first part's name (then it is no star),
+  // and, for a path ("Sol/Terra 1"), whether the catalog defines the body
+  // it leads to.
+  explicit DefinitionScan(std::vector<NameRun> runs, std::string star = {});
 
   // The catalog's bytes in order, in blocks of any size.
   void feed(std::string_view bytes);
@@ -46,12 +53,25 @@ class DefinitionScan {
   };
   [[nodiscard]] const std::vector<Found>& found() const { return found_; }
 
+  struct StarFound {
+    bool baseIsBody = false;
+    bool pathFound = false;
+    std::uint64_t definitions = 0;  // of any name
+  };
+  [[nodiscard]] const StarFound& star() const { return starFound_; }
+
  private:
   void line(std::string_view text);
   void hit(std::size_t run, std::uint64_t counter);
 
+  void starLine(std::string_view name, std::string_view parent);
+
   std::vector<NameRun> runs_;
   std::vector<Found> found_;
+  std::string starBase_;
+  std::string pathParent_;  // empty: the star is no path
+  std::string pathName_;
+  StarFound starFound_;
   std::vector<std::vector<bool>> seen_;  // per run, by counter, once one is met
   std::string open_;                     // a line the last block did not end
   bool atLineStart_ = true;

@@ -18,9 +18,11 @@ namespace plot {
 template <class Next>
 class PlottingSink final : public output::RecordSink {
  public:
-  // `placer`, when given, places the belt's asteroids (record_notes.h).
-  explicit PlottingSink(Next& next, std::unique_ptr<BeltPlacer> placer = nullptr)
-      : next_(next), notes_(std::move(placer)) {}
+  // `placer`, when given, places the belt's asteroids; `watch` sees each
+  // record; `drawing` false keeps nothing for a picture (record_notes.h).
+  explicit PlottingSink(Next& next, std::unique_ptr<BeltPlacer> placer = nullptr,
+                        RecordWatch* watch = nullptr, bool drawing = true)
+      : next_(next), notes_(std::move(placer), watch, drawing) {}
 
   void printLine(std::initializer_list<std::string_view> pieces) override {
     next_.printLine(pieces);

@@ -215,6 +215,13 @@ void RecordNotes::names(std::string_view name, std::string_view parent) {
 
 void RecordNotes::recordEnded(output::BodyKind kind) {
   assert(!finished_ && "a record after the system was taken");
+  if (watch_ != nullptr) {
+    watch_->recordNoted(kind, name_, parent_, noted_);
+  }
+  if (!drawing_) {
+    noted_.clear();
+    return;
+  }
   system_.counts.add(kind);
   switch (kind) {
     case output::BodyKind::Planet:
@@ -266,6 +273,7 @@ void RecordNotes::takeAsteroid() {
 }
 
 const PlottedSystem& RecordNotes::system() {
+  assert(drawing_ && "the system of notes kept for no picture");
   if (!finished_) {
     if (!pending_.empty()) {
       placer_->hand(pending_);

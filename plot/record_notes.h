@@ -22,16 +22,23 @@
 #include "plot/belt_placing.h"
 #include "plot/noted_values.h"
 #include "plot/plotted_system.h"
+#include "plot/record_watch.h"
 
 namespace plot {
 
 class RecordNotes {
  public:
   // The belt's asteroids go to `placer` a batch at a time; without one they
-  // are placed here.
-  explicit RecordNotes(std::unique_ptr<BeltPlacer> placer = nullptr)
-      : placer_(placer ? std::move(placer) : std::make_unique<PlacingHere>()) {
-    pending_.reserve(kBatch);
+  // are placed here. `watch`, when given, sees every record as it ends;
+  // with `drawing` false nothing is kept for a picture.
+  explicit RecordNotes(std::unique_ptr<BeltPlacer> placer = nullptr, RecordWatch* watch = nullptr,
+                       bool drawing = true)
+      : placer_(placer || !drawing ? std::move(placer) : std::make_unique<PlacingHere>()),
+        watch_(watch),
+        drawing_(drawing) {
+    if (drawing_) {
+      pending_.reserve(kBatch);
+    }
   }
 
   // A line of text alone.
@@ -50,6 +57,7 @@ class RecordNotes {
   void recordEnded(output::BodyKind kind);
 
   // What the records hold, once they are all noted: no record may follow.
+  // Only when drawing.
   [[nodiscard]] const PlottedSystem& system();
 
   // Lines remembered by their text: a record's dozen labels and text lines
@@ -96,6 +104,8 @@ class RecordNotes {
   static constexpr std::size_t kBatch = 1024;
   std::vector<NotedValues> pending_;
   std::unique_ptr<BeltPlacer> placer_;
+  RecordWatch* watch_;
+  bool drawing_;
   bool finished_ = false;
 };
 

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Answers the reader will not load as meant each give their warning on
+# Bodies the reader will drop or load amiss each give their warning on
 # standard error, one line "vornhelm: warning: ...", and the run still
-# writes what they give with status 0; ordinary answers give none. Each
-# case is held against the reader's rules too (catalog_reader.py): a
-# warning for what the reader would refuse, silence for a catalog that loads
-# clean.
+# writes what the answers give with status 0; a system the reader loads
+# clean gives none, whatever the answers. Each case is held against the
+# real reader's verdict: a warning for lint or a body dropped, silence for
+# a catalog that loads clean.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
-need python3 setsid
-READER=$HERE/catalog_reader.py
+need setsid
+need_real_reader
 
 # The README's answers for each mode, the menu digit first; a case changes
 # answer N (1 for the catalog name) of them.
@@ -24,9 +24,8 @@ ordinary() {
 # CHANGES ("N=ANSWER;N=ANSWER", answer 1 being the catalog name) in a fresh
 # folder, or in the last one when WHAT begins with "again"; WARNINGS
 # fixed strings ("|" between them) that the warnings must hold, one each,
-# in order, or "-" for none; READER "clean" when the catalog must load
-# clean, "findings" when the reader must report something, "any" when the
-# answers may give either.
+# in order, or "-" for none; READER the real reader's verdict on the
+# catalog: clean, lint or rejected.
 run_case() {
   local what=$1 mode=$2 changes=$3 warnings=$4 reader=$5 change line=1 index
   case $what in again*) ;; *) rm -rf case && mkdir case ;; esac
@@ -52,14 +51,9 @@ run_case() {
         fail "$what: warning $((index + 1)) is '${got[$index]}', wanted '${wanted[$index]}'"
     done
   fi
-  python3 "$READER" --quiet case/home.ssc >case/reader.txt
-  case $reader in
-    clean) [ ! -s case/reader.txt ] || fail "$what: the reader finds $(head -3 case/reader.txt)" ;;
-    findings) [ -s case/reader.txt ] || fail "$what: the reader found nothing to refuse" ;;
-  esac
+  expect_eq "$reader" "$(verdict_of case/home.ssc)" "the real reader's verdict for $what"
 }
 
-Q_ECC='"Max Eccentricity: 0 = circle 0.9 = elipse"'
 Q_AECC='"Max Eccentricity for Astroid orbit: 0 = circle 0.9 = elipse"'
 while IFS='#' read -r what mode changes warnings reader; do
   [ -n "$what" ] || continue
@@ -68,29 +62,35 @@ done <<CASES
 ordinary, mode 1#1##-#clean
 ordinary, mode 3#3##-#clean
 again: a second system, names of its own#2#3=Stone#-#clean
+again: a belt around a planet the catalog has#2#2=Sol/Terra 1;3=Ice#-#clean
+again: a star named like a body the catalog has#2#2=terra 2;3=Snow#the answer terra 2 to "Name of star system": "terra 2" is the name of a body#rejected
 ordinary, mode 2#2##-#clean
-again: the same names into the same catalog#2##home.ssc already defines 200 names from "Rock 1" to "Rock 200" around "Sol"#findings
+again: the same names into the same catalog#2##home.ssc already defines 200 names from "Rock 1" to "Rock 200" around "Sol"#rejected
 eccentricities just below 1#1#11=0.99;19=0.999#-#clean
 circles, flat orbits, one planet, no moons#3#4=1;7=0;8=0;11=0;12=0#-#clean
 a minimum above its maximum#1#5=6000;17=4#-#clean
 names with blanks, a comma, quotes and UTF-8#1#2="  Alpha, Centauri ★";3=Terra "Nova";13=Terra Nova*#-#clean
 no planets, asteroids left#1#4=0#-#clean
-planet eccentricity 1.5#3#4=20;11=1.5#the answer 1.5 to $Q_ECC#findings
-asteroid eccentricity 1, no orbit quite reaches it#2#9=1#the answer 1 to $Q_AECC#any
-asteroid eccentricity 3#2#9=3#the answer 3 to $Q_AECC#findings
-a negative eccentricity#2#9=-0.2#the answer -.2 to $Q_AECC#findings
-negative asteroid sizes#2#5=-50;6=-1#"Min size of Astroid (km)"|"Max size of Astroid (km)"#findings
-a negative planet size#3#5=-5000;6=-1000#"Min size of Planets (km)"|"Max size of Planets (km)"#findings
-negative distances#2#7=-3;8=-1#"Min distance from star for Astroid (AU)"|"Max distance from star for Astroid (AU)"#findings
-a system size of -1#3#9=-1#the answer -1 to "Size of solar system (1 - 10)"#findings
-an empty star name#2#2=#the answer to "Name of star system" is empty#findings
-a slash in a prefix#2#3=Rock/Ice#"Prefix Name of Astroids" holds "/"#findings
-a colon in a prefix#2#3=Rock:Ice#"Prefix Name of Astroids" holds ":"#findings
-no body at all#2#4=0#give no body at all#clean
-planets and asteroids named alike#1#13=Terra#the planets and the asteroids are both named "Terra 1" to "Terra 4"#findings
+a system size of 0#3#9=0#-#clean
+size and spacing both negative#3#9=-1;10=-5#-#clean
+sizes below 0 in a run of no asteroids#1#14=0;15=-5;16=-1#-#clean
+asteroid eccentricity 1, no orbit quite reaches it#2#9=1#-#clean
+planet eccentricity 1.5#3#4=20;11=1.5#of 20 planets (#lint
+asteroid eccentricity 3#2#9=3#got an eccentricity above 1; the reader loads them on open orbits, where it computes no position; the answer 3 to $Q_AECC#lint
+a negative eccentricity, as typed#2#9=-0.2#all 200 asteroids (Rock 1, Rock 2, Rock 3, ...) got an eccentricity below 0; the reader drops them; the answer -0.2 to $Q_AECC#rejected
+negative asteroid sizes#2#5=-50;6=-1#got a radius of 0 or less; the reader does not draw them; the answer -50 to "Min size of Astroid (km)" and the answer -1 to "Max size of Astroid (km)" gives them#lint
+a negative planet size#3#5=-5000;6=-1000#all 4 planets (Terra 1, Terra 2, Terra 3, ...) got a radius of 0 or less#lint
+negative distances#2#7=-3;8=-1#got an orbit of size 0 or less#lint
+a negative planet spacing#3#10=-5#got an orbit of size 0 or less; the reader loads an orbit of no size; the answer -5 to "Space between planets (1 - 10)" and the answer 5 to#lint
+a system size of -1#3#9=-1#the answer -1 to "Size of solar system (1 - 10)"#lint
+an empty star name#2#2=#the empty answer to "Name of star system" leaves every body without a parent: the reader drops all 200 bodies#rejected
+a slash in a prefix#2#3=Rock/Ice#have "/" in their names#lint
+a colon in a prefix#2#3=Rock:Ice#have ":" in their names#rejected
+no body at all#2#4=0#give no body at all#lint
+planets and asteroids named alike#1#13=terra#the planets and the asteroids are both named "Terra 1" to "Terra 4"#rejected
 CASES
 
 # A comma and a blank give one name in the catalog.
 run_case "prefixes alike in the catalog's form" 1 "3=\"Rock,A\";13=Rock A" \
-  'both named "Rock A 1" to "Rock A 4"' findings
+  'both named "Rock A 1" to "Rock A 4"' rejected
 pass
