@@ -81,7 +81,10 @@ std::string remakeCommand(const output::RecordedAnswers& answers, std::uint16_t 
 void writePicture(const std::string& path, const plot::PlottedSystem& system,
                   const plot::PictureCaption& caption, const std::string& catalogPath) {
   if (platform::sameFile(path, catalogPath)) {
-    base::raise(base::ErrorCode::PathFileAccessError);
+    base::raise(base::ErrorCode::PathFileAccessError,
+                "the picture " + path + " (--plot) is the catalog " + catalogPath +
+                    " itself, which the picture would overwrite; the catalog is kept, so name "
+                    "another file for --plot");
   }
   const std::string picture = plot::systemPicture(system, caption, platform::cp437CodePoint);
   platform::WholeFile file(path);

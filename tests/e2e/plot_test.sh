@@ -224,6 +224,8 @@ fresh_folder
 setsid -w "$VORNHELM" --seed 22756 --plot vega.ssc <"$WORK/planets.answers" >out.txt 2>err.txt
 STATUS=$?
 expect_report "Path/File access error"
+grep -qxF "vornhelm: Path/File access error: the picture vega.ssc (--plot) is the catalog $PWD/vega.ssc itself, which the picture would overwrite; the catalog is kept, so name another file for --plot" err.txt ||
+  fail "the plain line for a picture named as the catalog: $(cat err.txt)"
 cmp -s vega.ssc "$WORK/drawn-1/vega.ssc" || fail "the catalog is not whole after the refused picture"
 no_part_left "a picture named as the catalog"
 
