@@ -9,6 +9,7 @@
 
 #include "base/error_code.h"
 #include "platform/files/file_errors.h"
+#include "platform/files/file_failure.h"
 #include "platform/signals/signals.h"
 
 namespace platform {
@@ -28,11 +29,18 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A failure of `operation` on `path`, in plain words: "<doing> <path>: why".
+[[noreturn]] void fail(FileOperation operation, int error, std::string_view doing,
+                       const std::string& path) {
+  base::raise(errorCodeFor(operation, error), fileFailure(doing, path, error));
+}
+
 // Makes sure what the folder holds, a new name included, is on the disk.
 void syncFolder(const std::string& folder) {
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) {
-    base::raise(errorCodeFor(FileOperation::Replace, errno));
+    fail(FileOperation::Replace, errno, "cannot make the picture's name last in the folder",
+         folder);
   }
   const int result = ::fsync(descriptor);
   const int error = errno;
@@ -40,7 +48,8 @@ void syncFolder(const std::string& folder) {
   // Some file systems cannot sync a folder; what they hold is then as safe
   // as they make it.
   if (result != 0 && error != EINVAL && error != EROFS) {
-    base::raise(errorCodeFor(FileOperation::Replace, error));
+    fail(FileOperation::Replace, error, "cannot make the picture's name last in the folder",
+         folder);
   }
 }
 
@@ -92,7 +101,7 @@ WholeFile::WholeFile(std::string path) : path_(std::move(path)) {
       return;
     }
     if (errno != EEXIST || attempt == 100) {
-      base::raise(errorCodeFor(FileOperation::CreateAppend, errno));
+      fail(FileOperation::CreateAppend, errno, "cannot create the picture", path_);
     }
   }
 }
@@ -121,10 +130,11 @@ void WholeFile::write(std::string_view bytes) {
       if (error == EINTR) {
         continue;
       }
-      base::raise(errorCodeFor(FileOperation::Write, error));
+      fail(FileOperation::Write, error, "cannot write the picture", path_);
     }
     if (written == 0) {
-      base::raise(kShortWrite);
+      base::raise(kShortWrite,
+                  "cannot write the picture " + path_ + ": the disk takes no more of it");
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -135,18 +145,19 @@ void WholeFile::keep() {
   // The file that is replaced keeps its permissions.
   struct stat old {};
   if (::stat(path_.c_str(), &old) == 0 && ::fchmod(descriptor_, old.st_mode & 07777) != 0) {
-    base::raise(errorCodeFor(FileOperation::Replace, errno));
+    fail(FileOperation::Replace, errno, "cannot give the picture the permissions of", path_);
   }
   while (::fsync(descriptor_) != 0) {
     const int error = errno;
     checkSignals();
     if (error != EINTR) {
-      base::raise(errorCodeFor(FileOperation::Replace, error));
+      fail(FileOperation::Replace, error, "cannot write the picture", path_);
     }
   }
   if (::close(descriptor_) != 0) {
+    const int error = errno;
     descriptor_ = -1;
-    base::raise(errorCodeFor(FileOperation::Replace, errno));
+    fail(FileOperation::Replace, error, "cannot write the picture", path_);
   }
   descriptor_ = -1;
   // The last moment a signal still takes the new file back.
@@ -154,7 +165,7 @@ void WholeFile::keep() {
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
     const int error = errno;
     checkSignals();
-    base::raise(errorCodeFor(FileOperation::Replace, error));
+    fail(FileOperation::Replace, error, "cannot put the picture in place as", path_);
   }
   temporary_.clear();
   syncFolder(folderOf(path_));

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "base/error_code.h"
+#include "platform/files/file_failure.h"
 #include "platform/files/temporary_folder_test_support.h"
 
 namespace platform {
@@ -104,7 +106,30 @@ TEST(WholeFile, AFolderThatCannotTakeItIsRefused) {
   EXPECT_EQ(whyNoFileAt("sol.svg"), std::nullopt);  // the process's own folder
   // (A folder the user may not write to is tried end to end, as a user
   // other than root: root writes anywhere.)
-  EXPECT_THROW(WholeFile(folder.file("missing/sol.svg")), base::RunTimeError);
+  try {
+    WholeFile missing(folder.file("missing/sol.svg"));
+    ADD_FAILURE() << "a picture made in a folder that is missing";
+  } catch (const base::RunTimeError& error) {
+    EXPECT_EQ(error.detail(), "cannot create the picture " + folder.file("missing/sol.svg") +
+                                  ": the folder " + folder.file("missing") + " does not exist");
+  }
+}
+
+TEST(WholeFile, AFailureSaysWhichFileAndWhy) {
+  TemporaryFolder folder;
+  WholeFile file(folder.file("sol.svg"));
+  file.write("<svg/>");
+  // A folder that came to stand at the name since: it is not replaced.
+  ASSERT_EQ(::mkdir(folder.file("sol.svg").c_str(), 0755), 0);
+  folder.put("sol.svg/kept", "x");
+  try {
+    file.keep();
+    ADD_FAILURE() << "a picture put in place over a folder";
+  } catch (const base::RunTimeError& error) {
+    EXPECT_EQ(error.code(), base::ErrorCode::PathFileAccessError);
+    EXPECT_EQ(error.detail(), "cannot put the picture in place as " + folder.file("sol.svg") +
+                                  ": " + hostWords(EISDIR));
+  }
 }
 
 TEST(WholeFile, SameFileFollowsEveryName) {
