@@ -2,9 +2,11 @@
 """Runs Vornhelm on a corpus of answer sets and holds each catalog against
 the real reader (sscheck --strict) and the checker (catalog_reader.py):
 
-    reader_agreement.py VORNHELM SSCHECK WORK [COUNT]
+    reader_agreement.py VORNHELM SSCHECK WORK COUNT [CATALOG...]
 
-The corpus: the named cases below, then COUNT (200) answer sets drawn with
+The corpus: the CATALOGs as they are (fixtures: the checker must give the
+real reader's verdict on each), the named cases below, then COUNT answer
+sets drawn with
 a fixed seed from edge values (0, negative, huge, eccentricities of 1 and
 above, names that collide, "/" and ":" in names), some appended to a
 catalog that already holds a system. For every run that writes its
@@ -96,8 +98,9 @@ def verdict(sscheck, catalog):
 
 
 def main(argv):
-    vornhelm, sscheck, work = argv[:3]
-    count = int(argv[3]) if len(argv) > 3 else 200
+    vornhelm, sscheck, work = (os.path.abspath(arg) for arg in argv[:3])
+    count = int(argv[3])
+    fixtures = argv[4:]
     rng = random.Random(27)
     cases = list(NAMED) + [("answer set %d" % (n + 1), *drawn(rng)) for n in range(count)]
     base = os.path.join(work, "base.ssc")
@@ -107,6 +110,15 @@ def main(argv):
     rows = {}
     problems = []
     failed_runs = 0
+    fixture_verdicts = {}
+    for catalog in fixtures:
+        real = verdict(sscheck, catalog)
+        fixture_verdicts[real] = fixture_verdicts.get(real, 0) + 1
+        model = load([catalog]).verdict
+        if model != real:
+            problems.append("%s: the checker says %s, the real reader %s" % (catalog, model, real))
+    agreed = 0
+    named_rows = []
     for n, (what, mode, answers, on_base) in enumerate(cases):
         folder = os.path.join(work, "case%d" % n)
         os.makedirs(folder)
@@ -123,17 +135,25 @@ def main(argv):
         real = verdict(sscheck, catalog)
         model = load([catalog]).verdict
         warned = any(line.startswith("vornhelm: warning: ") for line in err)
+        if n < len(NAMED):
+            named_rows.append("| %s | %s | %s |" % (what, "yes" if warned else "no", real))
         row = rows.setdefault(real, [0, 0, 0, 0])
         row[0] += 1
         row[1] += warned
         if model != real:
             problems.append("%s: the checker says %s, the real reader %s" % (shown, model, real))
+        else:
+            agreed += 1
         if real != "clean" and not warned:
             row[2] += 1
             problems.append("%s: no warning, and the real reader's verdict is %s" % (shown, real))
         if real == "clean" and warned:
             row[3] += 1
             problems.append("%s: a warning for a catalog that loads clean: %s" % (shown, err))
+    print("| case | warned | real reader's verdict |")
+    print("|---|---|---|")
+    print("\n".join(named_rows))
+    print()
     print("| verdict | cases | warned | misses | false alarms |")
     print("|---|---|---|---|---|")
     for real in ("clean", "lint", "rejected"):
@@ -143,6 +163,9 @@ def main(argv):
     print("| all | %d | %d | %d | %d |" % tuple(total))
     print("%d named cases and %d answer sets; %d runs ended with an error report" %
           (len(NAMED), count, failed_runs))
+    print("the checker gives the real reader's verdict on %d of %d catalogs of runs and on"
+          " %d fixtures (%s)" % (agreed, sum(row[0] for row in rows.values()), len(fixtures),
+                                 ", ".join("%d %s" % (n, v) for v, n in sorted(fixture_verdicts.items()))))
     for problem in problems:
         print(problem)
     return 1 if problems else 0
