@@ -95,7 +95,7 @@ std::string catalogNameOf(std::string_view name, GlyphOf glyph) {
   return form;
 }
 
-DefinitionScan::DefinitionScan(std::vector<NameRun> runs, std::string star)
+DefinitionScan::DefinitionScan(std::vector<NameRun> runs, const std::string& star)
     : runs_(std::move(runs)), found_(runs_.size()), seen_(runs_.size()) {
   const std::size_t slash = star.find('/');
   starBase_ = star.substr(0, slash);

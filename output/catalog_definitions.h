@@ -38,7 +38,7 @@ class DefinitionScan {
   // as well: whether a body has its first part's name (then it is no star),
   // and, for a path ("Sol/Terra 1"), whether the catalog defines the body
   // it leads to.
-  explicit DefinitionScan(std::vector<NameRun> runs, std::string star = {});
+  explicit DefinitionScan(std::vector<NameRun> runs, const std::string& star = {});
 
   // The catalog's bytes in order, in blocks of any size.
   void feed(std::string_view bytes);

@@ -64,5 +64,45 @@ TEST(CatalogDefinitions, NamesAreComparedInTheirCatalogForm) {
   EXPECT_EQ(scan.found()[0].lowest, 4U);
 }
 
+TEST(CatalogDefinitions, NamesAreOneWithoutRegardToCase) {
+  const std::vector<NameRun> runs = {{"Vega", "Rock", 5, BodyKind::Asteroid}};
+  const DefinitionScan scan = scanned("\"rOCK 2\" \"vega\"\r\n\"ROCK 4\" \"Vega\"\r\n", 7, runs);
+  ASSERT_EQ(scan.found().size(), 1U);
+  EXPECT_EQ(scan.found()[0].names, 2U);
+  EXPECT_EQ(scan.found()[0].lowest, 2U);
+  EXPECT_EQ(scan.found()[0].highest, 4U);
+}
+
+// Whether the star's name is a body's, and the body a star's path leads to.
+TEST(CatalogDefinitions, LooksForTheStarsNameAndPath) {
+  struct Case {
+    const char* catalog;
+    const char* star;
+    bool baseIsBody;
+    bool pathFound;
+  };
+  const Case cases[] = {
+      {"\"Terra 1\" \"Sol\"\r\n", "Sol/Terra 1", false, true},
+      {"\"terra 1\" \"SOL\"\r\n", "Sol/Terra 1", false, true},
+      {"\"Terra 1\" \"Sol\"\r\n", "Sol/Terra 2", false, false},
+      {"\"Terra 1\" \"Vega\"\r\n", "Sol/Terra 1", false, false},
+      {"\"X:Terra 1\" \"Sol\"\r\n", "Sol/Terra 1", false, true},
+      {"\"Moon\" \"Sol/Terra 1\"\r\n", "Sol/Terra 1/Moon", false, true},
+      {"\"Terra 1\" \"Sol\"\r\n", "Terra 1", true, false},
+      {"\"Rock:Terra 1\" \"Sol\"\r\n", "terra 1", true, false},
+      // A body named after the star it circles leaves the star a star.
+      {"\"Terra 1\" \"Terra 1\"\r\n", "Terra 1", false, false},
+      {"\"Terra 1\" \"Terra 1/Terra 1\"\r\n", "Terra 1", true, false},
+  };
+  for (const Case& c : cases) {
+    DefinitionScan scan({}, c.star);
+    scan.feed(c.catalog);
+    scan.finish();
+    EXPECT_EQ(scan.star().baseIsBody, c.baseIsBody) << c.catalog << " for " << c.star;
+    EXPECT_EQ(scan.star().pathFound, c.pathFound) << c.catalog << " for " << c.star;
+    EXPECT_EQ(scan.star().definitions, 1U) << c.catalog;
+  }
+}
+
 }  // namespace
 }  // namespace output
