@@ -18,6 +18,15 @@ if [ -x "$out/sscheck" ] && [ -z "$(find "$sources" -newer "$out/sscheck" -print
   echo "$out/sscheck is up to date"
   exit 0
 fi
-# A test run shares the machine with its other tests.
-JOBS=${JOBS:-3} "$sources/build.sh" "$out"
-"$out/sscheck" --version
+# A test run shares the machine with its other tests. build.sh asks dpkg
+# for Eigen's folder through a pipe that grep may close before dpkg is
+# through, which ends build.sh at once and silently now and then: so it
+# gets three tries.
+for try in 1 2 3; do
+  if JOBS=${JOBS:-3} "$sources/build.sh" "$out"; then
+    "$out/sscheck" --version
+    exit 0
+  fi
+  echo "real_reader_build.sh: build.sh failed (try $try of 3)" >&2
+done
+exit 1
