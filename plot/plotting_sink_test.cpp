@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "generation/asteroid_generator.h"
 #include "generation/memory_sink_test_support.h"
@@ -39,6 +41,38 @@ TEST(PlottingSink, PassesEveryLineOnUnchanged) {
   EXPECT_EQ(behind.lines, straight.lines);
   EXPECT_EQ(behind.recordEnds, straight.recordEnds);
   EXPECT_EQ(behind.bodies, straight.bodies);
+}
+
+// Each record as the watch sees it: kind, name, parent and its eccentricity.
+struct Seen final : RecordWatch {
+  std::vector<std::string> records;
+  void recordNoted(output::BodyKind kind, std::string_view name, std::string_view parent,
+                   const NotedValues& values) override {
+    records.push_back(std::to_string(static_cast<int>(kind)) + " " + std::string(name) + " / " +
+                      std::string(parent) + " e " +
+                      output::strForm(static_cast<float>(
+                          values.valueOf(NotedValues::Field::Eccentricity).value_or(-1))));
+  }
+};
+
+TEST(PlottingSink, AWatchSeesEveryRecordWithOrWithoutAPicture) {
+  for (const bool drawing : {true, false}) {
+    generation::MemorySink behind;
+    Seen seen;
+    PlottingSink<generation::MemorySink> plotting(behind, nullptr, &seen, drawing);
+    generate(generation::workedPlanetSettings(), generation::workedAsteroidSettings(2), plotting);
+    ASSERT_EQ(seen.records.size(), 5U) << drawing;
+    EXPECT_EQ(seen.records[0].substr(0, 2), "0 ") << seen.records[0];
+    EXPECT_NE(seen.records[1].find(" / Vega/"), std::string::npos) << seen.records[1];
+    EXPECT_EQ(seen.records[4].substr(0, 2), "2 ") << seen.records[4];
+    // Every record has its eccentricity noted.
+    for (const std::string& record : seen.records) {
+      EXPECT_EQ(record.find("e -1"), std::string::npos) << record;
+    }
+    if (drawing) {
+      EXPECT_EQ(plotting.notes().system().counts, (output::BodyCounts{1, 2, 2}));
+    }
+  }
 }
 
 // A noted value as the catalog prints it.
