@@ -53,17 +53,19 @@ struct Answers {
   const SystemSettings& settings;
   const std::vector<std::string>& typed;
 
-  // "the answer -0.3 to "QUESTION"", the answer as it was typed.
-  [[nodiscard]] std::string of(std::string_view prompt) const {
+  // "the answer -0.3 to "QUESTION"", the answer as it was typed; a name in
+  // double quotes.
+  [[nodiscard]] std::string of(std::string_view prompt, bool name) const {
     const std::optional<std::size_t> at = askedAt(mode, prompt);
-    std::string answer = at && *at < typed.size() ? std::string(trimmedAnswer(typed[*at])) : "";
-    return (answer.empty() ? std::string("the empty answer") : "the answer " + answer) + " to " +
-           inQuotes(prompt);
+    const std::string answer =
+        at && *at < typed.size() ? std::string(trimmedAnswer(typed[*at])) : "";
+    if (answer.empty()) {
+      return "the empty answer to " + inQuotes(prompt);
+    }
+    return "the answer " + (name ? inQuotes(answer) : answer) + " to " + inQuotes(prompt);
   }
-  template <class Field>
-  [[nodiscard]] std::string of(Field field) const {
-    return of(promptOf(field));
-  }
+  [[nodiscard]] std::string of(NumberField field) const { return of(promptOf(field), false); }
+  [[nodiscard]] std::string of(TextField field) const { return of(promptOf(field), true); }
   // The answers of those fields that are at or below 0, " and " between.
   [[nodiscard]] std::string notAboveZero(std::initializer_list<NumberField> fields) const {
     std::string text;

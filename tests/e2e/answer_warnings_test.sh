@@ -63,7 +63,7 @@ ordinary, mode 1#1##-#clean
 ordinary, mode 3#3##-#clean
 again: a second system, names of its own#2#3=Stone#-#clean
 again: a belt around a planet the catalog has#2#2=Sol/Terra 1;3=Ice#-#clean
-again: a star named like a body the catalog has#2#2=terra 2;3=Snow#the answer terra 2 to "Name of star system": "terra 2" is the name of a body#rejected
+again: a star named like a body the catalog has#2#2=terra 2;3=Snow#the answer "terra 2" to "Name of star system": "terra 2" is the name of a body#rejected
 ordinary, mode 2#2##-#clean
 again: the same names into the same catalog#2##home.ssc already defines 200 names from "Rock 1" to "Rock 200" around "Sol"#rejected
 eccentricities just below 1#1#11=0.99;19=0.999#-#clean
