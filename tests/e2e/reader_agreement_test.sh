@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The checker and the real reader give the same verdict on the fixtures (the
-# worked records, the real reader's own) and on the catalogs of the issue's
+# worked records, the real reader's own) and on the catalogs of the named
 # cases and of 200 random answer sets with edge values, and a run warns
 # exactly when the real reader does not load its system clean
 # (reader_agreement.py prints the table).
