@@ -1,9 +1,13 @@
 // Vornhelm: the thin program around vornhelm_core. It reads the command
 // line, takes the terminal, and hands the run the outside world it works in.
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "control/again.h"
 #include "control/answers_of.h"
 #include "control/command_line.h"
 #include "control/exit_status.h"
@@ -28,17 +32,28 @@ int main(int argc, char** argv) {
     return control::printAnswersOf(*commandLine.answersOf, commandLine.system, std::cout,
                                    platform::isTerminal(1), std::cerr);
   }
+  // The process's own folder, taken when each file opens.
+  const std::string folder;
+  std::optional<std::uint16_t> seedWord = commandLine.seed;
+  std::optional<std::string> givenKeys;
+  if (commandLine.again) {
+    auto plan = control::planAgain(*commandLine.again, commandLine.system, folder, std::cerr);
+    auto* again = std::get_if<control::AgainRun>(&plan);
+    if (again == nullptr) {
+      return *std::get_if<int>(&plan);
+    }
+    seedWord = again->seedWord;
+    givenKeys = std::move(again->keys);
+  }
   platform::installSignalRecorders();
   control::RunEnding ending{control::kExitSuccess, std::nullopt, {}};
   try {
-    platform::Session session;
+    platform::Session session(std::move(givenKeys));
     platform::SystemClock clock;
     generation::ClockSeed clockSeed(clock);
-    generation::FixedSeed fixedSeed(commandLine.seed.value_or(0));
+    generation::FixedSeed fixedSeed(seedWord.value_or(0));
     generation::SeedSource& seed =
-        commandLine.seed ? static_cast<generation::SeedSource&>(fixedSeed) : clockSeed;
-    // The process's own folder, taken when each file opens.
-    const std::string folder;
+        seedWord ? static_cast<generation::SeedSource&>(fixedSeed) : clockSeed;
     platform::HostCommandInterpreter interpreter(session.console(), platform::processEnvironment(),
                                                  folder);
     control::RunWorld world{session.console(), seed, interpreter, folder, clock, commandLine.plot};

@@ -10,7 +10,7 @@ namespace control {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: vornhelm [--seed N] [--report] [--plot FILE.svg]\n"
+    "usage: vornhelm [--seed N | --again FILE.ssc [--system K]] [--report] [--plot FILE.svg]\n"
     "       | --answers-of FILE.ssc [--system K] | --help | --version\n";
 
 // The help text stands on both sides of the work file's name.
@@ -26,8 +26,8 @@ constexpr std::string_view kHelpBeforeWorkFile =
     "\n"
     "The system comes from a seed, 0 to 65535 (by default the time of day\n"
     "gives it), and the answers. The catalog records both for each system:\n"
-    "  vornhelm --answers-of home.ssc | vornhelm --seed N\n"
-    "makes the last system of home.ssc again, N being its credit line's seed.\n"
+    "  vornhelm --again ../home.ssc\n"
+    "makes the last system of ../home.ssc again, into home.ssc here.\n"
     "Answers the catalog reader will not load as meant, and what an error\n"
     "report means, are told on standard error, one line each.\n"
     "\n"
@@ -51,15 +51,19 @@ constexpr std::string_view kHelpAfterWorkFile =
     "                    what was written: the file, its bodies, its bytes, the seed\n"
     "  --plot FILE.svg   after the catalog is written, draw the system in FILE.svg:\n"
     "                    a picture to open in a browser, written whole or not at all\n"
+    "  --again FILE      make FILE.ssc's last system again from its seed and answers,\n"
+    "                    into the catalog its first answer names, here (1: FILE has\n"
+    "                    none to give; 2: that catalog is FILE itself)\n"
     "  --answers-of FILE print the answers FILE.ssc recorded for its last system,\n"
     "                    as an answers file, and exit (1: it has none to give)\n"
-    "  --system K        with --answers-of: its K-th system from the top\n"
+    "  --system K        with --again or --answers-of: its K-th system from the top\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n";
 
 constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kReportOption = "--report";
 constexpr std::string_view kAnswersOfOption = "--answers-of";
+constexpr std::string_view kAgainOption = "--again";
 constexpr std::string_view kSystemOption = "--system";
 constexpr std::string_view kPlotOption = "--plot";
 
@@ -169,6 +173,16 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
     if (missing) {
       return refuse(err, "--answers-of needs the catalog to read, as in --answers-of home.ssc");
     }
+    if (const auto file = optionValue(arguments, i, kAgainOption, missing)) {
+      if (line.again) {
+        return refuse(err, "--again is given twice");
+      }
+      line.again = std::string(*file);
+      continue;
+    }
+    if (missing) {
+      return refuse(err, "--again needs the catalog to make again from, as in --again home.ssc");
+    }
     if (const auto number = optionValue(arguments, i, kSystemOption, missing)) {
       if (line.system) {
         return refuse(err, "--system is given twice");
@@ -226,8 +240,14 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
                              std::string(*value) + "'");
     }
   }
-  if (line.system && !line.answersOf) {
-    return refuse(err, "--system goes with --answers-of");
+  if (line.system && !line.answersOf && !line.again) {
+    return refuse(err, "--system goes with --again or --answers-of");
+  }
+  if (line.again && line.answersOf) {
+    return refuse(err, "--again runs what --answers-of prints: give one of them");
+  }
+  if (line.again && line.seed) {
+    return refuse(err, "--again takes the seed the catalog recorded: it takes no --seed");
   }
   if (line.answersOf && (line.seed || line.report)) {
     return refuse(err,

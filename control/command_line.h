@@ -3,7 +3,8 @@
 // of the clock's, --report has a run say what it wrote, --plot FILE.svg has
 // it draw what it wrote; --help and --version answer and end the program;
 // --answers-of FILE [--system K] prints a catalog's recorded answers
-// instead of running; anything else is refused with the usage line, before
+// instead of running, --again FILE [--system K] runs them with their seed;
+// anything else is refused with the usage line, before
 // the screen is touched. So is a picture no file can be made for: its
 // folder missing or not writable, a folder, device or pipe of that name, or
 // the work file.
@@ -27,9 +28,12 @@ struct CommandLine {
   // --report: one line on standard error after a run that wrote its
   // catalog.
   bool report = false;
-  // --answers-of FILE: the catalog whose answers to print, and --system K,
-  // which of its systems (from 1 at the top; the last without it).
+  // --answers-of FILE: the catalog whose answers to print.
   std::optional<std::string> answersOf;
+  // --again FILE: the catalog whose system to make again.
+  std::optional<std::string> again;
+  // --system K, with either: which of its systems (from 1 at the top; the
+  // last without it).
   std::optional<std::uint64_t> system;
   // --plot FILE: the picture of the system, written once the catalog is.
   std::optional<std::string> plot;

@@ -44,6 +44,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_NE(help.out.find("--seed N"), std::string::npos);
   EXPECT_NE(help.out.find("--report"), std::string::npos);
   EXPECT_NE(help.out.find("--answers-of FILE"), std::string::npos);
+  EXPECT_NE(help.out.find("--again FILE"), std::string::npos);
   EXPECT_NE(help.out.find("--plot FILE.svg"), std::string::npos);
   EXPECT_NE(help.out.find("extras folder"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
@@ -153,6 +154,40 @@ TEST(CommandLine, AnswersOfACatalogAndOneOfItsSystems) {
     const Outcome outcome = run(arguments);
     EXPECT_EQ(outcome.status, kExitUsage) << outcome.err;
     EXPECT_TRUE(outcome.out.empty());
+    EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
+  }
+}
+
+TEST(CommandLine, AgainMakesACatalogsSystemWithWhatTheRunTakes) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string file;
+    std::optional<std::uint64_t> system;
+    bool report;
+  };
+  const Case cases[] = {
+      {{"--again", "../home.ssc"}, "../home.ssc", std::nullopt, false},
+      {{"--again=home.ssc", "--system", "2"}, "home.ssc", 2, false},
+      {{"--system=5", "--report", "--again", "--report"}, "--report", 5, true},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run(c.arguments);
+    EXPECT_FALSE(outcome.status.has_value()) << outcome.err;
+    EXPECT_EQ(outcome.line.again, c.file);
+    EXPECT_FALSE(outcome.line.answersOf.has_value());
+    EXPECT_EQ(outcome.line.system, c.system);
+    EXPECT_EQ(outcome.line.report, c.report);
+  }
+  const std::vector<std::vector<std::string_view>> refused = {
+      {"--again"},
+      {"--again", "a.ssc", "--again", "b.ssc"},
+      {"--again", "a.ssc", "--seed", "1"},
+      {"--again", "a.ssc", "--answers-of", "a.ssc"},
+      {"--again", "a.ssc", "--system", "0"},
+  };
+  for (const auto& arguments : refused) {
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, kExitUsage) << outcome.err;
     EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
   }
 }

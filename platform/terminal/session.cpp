@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/signals/resize_signal.h"
+#include "platform/terminal/given_keys.h"
 #include "platform/terminal/redirected_keys.h"
 #include "platform/terminal/standard_streams.h"
 #include "platform/terminal/terminal_description.h"
@@ -87,6 +88,7 @@ struct Session::Parts {
   NullDisplay nothingShown;
   std::optional<TerminalKeys> terminalKeys;
   std::optional<RedirectedKeys> redirectedKeys;
+  std::optional<GivenKeys> givenKeys;
   DescriptorSink standardOutput{kStandardOutput};
   std::optional<Console> console;
 
@@ -97,9 +99,9 @@ struct Session::Parts {
   }
 };
 
-Session::Session() : parts_(std::make_unique<Parts>()) {
+Session::Session(std::optional<std::string> givenKeys) : parts_(std::make_unique<Parts>()) {
   Parts& parts = *parts_;
-  const bool inputIsTerminal = isTerminal(kStandardInput);
+  const bool inputIsTerminal = !givenKeys && isTerminal(kStandardInput);
   const bool outputIsTerminal = isTerminal(kStandardOutput);
 
   // Keys from a terminal keep the screen on it wherever the output goes; a
@@ -149,6 +151,9 @@ Session::Session() : parts_(std::make_unique<Parts>()) {
       }
     });
     keys = &*parts.terminalKeys;
+  } else if (givenKeys) {
+    parts.givenKeys.emplace(std::move(*givenKeys));
+    keys = &*parts.givenKeys;
   } else {
     parts.redirectedKeys.emplace(kStandardInput);
     keys = &*parts.redirectedKeys;

@@ -5,10 +5,15 @@
 // input when it is a terminal, else its bytes as keys. The session owns the terminal for the
 // whole run and gives it back (line discipline, cursor, keypad) however the
 // run ends, including by an exception unwinding through main.
+//
+// Given keys (a replay's answers) stand in for standard input: the run is
+// then drawn as one with redirected keys is, and the terminal's line
+// discipline is left alone, so Ctrl+C there is the signal it always is.
 #pragma once
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/screen/console.h"
@@ -33,7 +38,7 @@ class TerminalTooSmall : public TerminalUnusable {
 
 class Session {
  public:
-  Session();
+  explicit Session(std::optional<std::string> givenKeys = std::nullopt);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

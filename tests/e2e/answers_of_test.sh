@@ -150,7 +150,7 @@ screen | grep -qF '%1B]52;c;aGk=%07%1B]0;owned%07' || fail "the terminal does no
 screen | grep -qF '"Vega, Vega"' || fail "the terminal does not show the other answers as they are"
 ! grep -aqF $'\e]52' pane.raw || fail "the clipboard write reached the terminal"
 ! grep -aqF $'\e]0;owned' pane.raw || fail "the title change reached the terminal"
-expect_refused 2 "--system goes with --answers-of" --system 2
+expect_refused 2 "--system goes with --again or --answers-of" --system 2
 expect_refused 2 "--answers-of needs the catalog" --answers-of
 expect_refused 2 "takes no --seed or --report" --answers-of mixed.ssc --seed 3
 pass
