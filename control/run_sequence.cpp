@@ -165,6 +165,14 @@ platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode,
   output::CatalogFollower rewrite(
       run.writer, run.channels, run.settings.catalogName,
       output::followingPays(plan.planets + plan.asteroids, platform::usableCores()));
+  // Taken back before the follower goes.
+  struct Unfollow {
+    WritingMonitor& monitor;
+    ~Unfollow() { monitor.followCatalog(nullptr); }
+  } unfollow{monitor};
+  if (rewrite.following()) {
+    monitor.followCatalog(&rewrite);
+  }
   output::RecordSink& sink = *run.plotting;
   if (writesPlanets(mode)) {
     generation::generatePlanets(run.settings, run.random, sink);

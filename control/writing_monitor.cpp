@@ -1,6 +1,7 @@
 #include "control/writing_monitor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "control/break_request.h"
@@ -49,7 +50,7 @@ std::string clockTime(std::uint64_t seconds) {
 }  // namespace
 
 double runFraction(const WritingProgress& plan, const output::BodyCounts& written,
-                   std::uint64_t bytesRead, std::uint64_t bytesTotal) {
+                   std::uint64_t bytesRead, std::uint64_t bytesTotal, bool following) {
   const std::uint64_t planned = plan.planets + plan.asteroids;
   const std::uint64_t done =
       std::min(written.planets, plan.planets) + std::min(written.asteroids, plan.asteroids);
@@ -58,12 +59,12 @@ double runFraction(const WritingProgress& plan, const output::BodyCounts& writte
   const double bytes = bytesTotal == 0 ? 0.0
                                        : static_cast<double>(std::min(bytesRead, bytesTotal)) /
                                              static_cast<double>(bytesTotal);
-  return (records + bytes) / 2;
+  return following ? records * bytes : (records + bytes) / 2;
 }
 
 std::string progressLine(const WritingProgress& plan, const output::BodyCounts& written,
                          std::uint64_t bytesRead, std::uint64_t bytesTotal, double fraction,
-                         nanoseconds elapsed) {
+                         std::optional<nanoseconds> left) {
   std::uint64_t done = bytesRead;
   std::uint64_t total = bytesTotal;
   std::string what = "bytes";
@@ -84,10 +85,10 @@ std::string progressLine(const WritingProgress& plan, const output::BodyCounts& 
   line.append(grouped(total)).append(" ").append(what);
   fraction = std::clamp(fraction, 0.0, 1.0);
   line.append(", ").append(std::to_string(static_cast<int>(fraction * 100))).append("%");
-  // The time left at the whole run's rate so far.
-  if (fraction > 0 && fraction < 1) {
-    const auto seconds = static_cast<std::uint64_t>(std::chrono::duration<double>(elapsed).count() *
-                                                    (1 - fraction) / fraction);
+  if (left && fraction < 1) {
+    // To the nearest second: a short run's last second is not "0:00".
+    const auto seconds =
+        static_cast<std::uint64_t>(std::llround(std::chrono::duration<double>(*left).count()));
     line.append(", ").append(clockTime(seconds)).append(" left");
   }
   if (line.size() > kWidestLine) {
@@ -103,7 +104,8 @@ WritingMonitor::WritingMonitor(platform::Console& console, platform::Clock& cloc
       plan_(std::move(plan)),
       start_(clock.monotonic()),
       lastLook_(start_),
-      lastKeyLook_(start_) {
+      lastKeyLook_(start_),
+      estimate_(start_) {
   if (console_.inputIsConsole() && console_.breakDescriptor() >= 0) {
     keysWatch_.emplace(console_.breakDescriptor(), [this] { breakIfTyped(); });
   }
@@ -129,6 +131,7 @@ void WritingMonitor::recordWritten(const output::BodyCounts& written) {
 void WritingMonitor::blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) {
   bytesRead_ = bytesRead;
   bytesTotal_ = fileSize;
+  rewriting_ = true;
   if (++calls_ % kCallsPerClockRead == 0) {
     look();
   }
@@ -147,9 +150,6 @@ void WritingMonitor::breakIfTyped() {
 
 void WritingMonitor::look() {
   const nanoseconds now = clock_.monotonic();
-  // Each part adds to the fraction, so it only grows; it is held where it
-  // got to all the same, whatever the parts report.
-  fraction_ = std::max(fraction_, runFraction(plan_, written_, bytesRead_, bytesTotal_));
   if (now - lastKeyLook_ >= kKeyInterval && console_.inputIsConsole()) {
     lastKeyLook_ = now;
     breakIfTyped();
@@ -158,9 +158,16 @@ void WritingMonitor::look() {
     return;
   }
   lastLook_ = now;
+  if (catalog_ != nullptr && !rewriting_) {
+    const output::CatalogSoFar soFar = catalog_->catalogSoFar();
+    bytesRead_ = soFar.converted;
+    bytesTotal_ = soFar.workFile;
+  }
+  const double fraction =
+      estimate_.sample(now, runFraction(plan_, written_, bytesRead_, bytesTotal_, following_));
   if (now - start_ >= kQuietStart) {
-    console_.showStatus(
-        progressLine(plan_, written_, bytesRead_, bytesTotal_, fraction_, now - start_));
+    console_.showStatus(progressLine(plan_, written_, rewriting_ ? bytesRead_ : 0,
+                                     rewriting_ ? bytesTotal_ : 0, fraction, estimate_.left()));
     shown_ = true;
   }
 }

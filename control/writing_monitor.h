@@ -3,9 +3,10 @@
 // it shows a progress line on the cursor's row: what is being written, how
 // far along the whole run is and an estimate of the time left, e.g.
 //   Writing sol.ssc: 1,234,567 of 3,000,000 asteroids, 20%, 0:28 left
-// The percentage is one fraction of the whole run, the records and the
-// rewrite's bytes together, whichever part is under way, and never goes
-// back.
+// The percentage is the share of the run's output that is in the catalog,
+// so it follows whichever stage is slower, the generation or the rewrite
+// beside it; it never goes back, and the time left is that of the recent
+// rate (progress_estimate.h).
 // The line is outside the screen model and goes when the monitor does, so
 // the screen ends as that of a short run. The clock is read only every so
 // many calls, the keys are looked at fifty times a second at most and the
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "control/progress_estimate.h"
 #include "output/writing_watch.h"
 #include "platform/files/wait_watch.h"
 #include "platform/process/clock.h"
@@ -32,20 +34,23 @@ struct WritingProgress {
   std::uint64_t asteroids = 0;  // the asteroids it will write
 };
 
-// How much of the whole run is done, from 0 to 1: the records written
-// (planets and asteroids, each planet with its moons) are one half, the
-// bytes of the work file the rewrite has read the other. `bytesRead` and
-// `bytesTotal` are the rewrite's, 0 before it starts. It grows with each
-// record and each byte, whatever order the parts run in.
+// How much of the whole run is done, from 0 to 1. `bytesRead` of the work
+// file's `bytesTotal` so far are in the catalog (both 0 before the rewrite
+// starts). When the rewrite follows the generation, the catalog's share of
+// the run's output is that share of the work file, which holds the share of
+// the records written (planets and asteroids, each planet with its moons):
+// the product of the two. A rewrite that comes after the work file is the
+// second half of the run, the records the first.
 double runFraction(const WritingProgress& plan, const output::BodyCounts& written,
-                   std::uint64_t bytesRead, std::uint64_t bytesTotal);
+                   std::uint64_t bytesRead, std::uint64_t bytesTotal, bool following);
 
 // The progress line for what has been done: the part under way in its own
-// units, then `fraction` of the whole run as a percentage and the time left
-// at the rate of the `elapsed` time so far.
+// units (the records, or once they are all written the rewrite's bytes,
+// `bytesTotal` not 0), then `fraction` of the whole run as a percentage and
+// the time left, when it is known.
 std::string progressLine(const WritingProgress& plan, const output::BodyCounts& written,
                          std::uint64_t bytesRead, std::uint64_t bytesTotal, double fraction,
-                         std::chrono::nanoseconds elapsed);
+                         std::optional<std::chrono::nanoseconds> left);
 
 class WritingMonitor final : public output::WritingWatch {
  public:
@@ -59,6 +64,15 @@ class WritingMonitor final : public output::WritingWatch {
   // terminal, looked for fifty times a second at most.
   void recordWritten(const output::BodyCounts& written) override;
   void blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) override;
+
+  // The rewrite beside the generation, asked how far it is whenever the
+  // line is drawn while records are written; not called when the rewrite
+  // comes after the work file. Nothing stops the asking, for a follower
+  // that goes before the monitor: the run is measured as followed still.
+  void followCatalog(const output::CatalogWatched* catalog) {
+    catalog_ = catalog;
+    following_ = following_ || catalog != nullptr;
+  }
 
   // What the run hands down to the waits of its file layer, so that a key
   // typed while it waits for a slow disk is looked at at once (its check
@@ -78,13 +92,16 @@ class WritingMonitor final : public output::WritingWatch {
   platform::Clock& clock_;
   WritingProgress plan_;
   output::BodyCounts written_;
+  const output::CatalogWatched* catalog_ = nullptr;
+  bool following_ = false;
   std::uint64_t bytesRead_ = 0;
   std::uint64_t bytesTotal_ = 0;
+  bool rewriting_ = false;  // every record is written, the rewrite goes on
   unsigned calls_ = 0;
   std::chrono::nanoseconds start_;
   std::chrono::nanoseconds lastLook_;
   std::chrono::nanoseconds lastKeyLook_;
-  double fraction_ = 0;  // the most of the run shown so far
+  ProgressEstimate estimate_;
   bool shown_ = false;
   std::optional<platform::WaitWatch> keysWatch_;  // at a terminal only
 };

@@ -69,6 +69,13 @@ CatalogFollower::~CatalogFollower() {
   }
 }
 
+CatalogSoFar CatalogFollower::catalogSoFar() const {
+  if (!following()) {
+    return {};
+  }
+  return {converting_->progressed(), follower_->readable()};
+}
+
 void CatalogFollower::convert(platform::SideThread& thread) {
   while (!scan_.textEnded()) {
     std::string_view bytes = follower_->next();
@@ -99,14 +106,14 @@ platform::Appended CatalogFollower::finish(WritingWatch* watch, platform::WaitWa
   platform::SideThread& converting = *converting_;
   for (;;) {
     const bool ended = converting.ended();
-    const std::uint64_t taken = converting.progressed();
-    if (watch != nullptr && taken > 0) {
-      watch->blockRead(taken, follower_->readable());
+    const CatalogSoFar soFar = catalogSoFar();
+    if (watch != nullptr && soFar.converted > 0) {
+      watch->blockRead(soFar.converted, soFar.workFile);
     }
     if (ended) {
       break;
     }
-    converting.waitForProgress(taken, keys);
+    converting.waitForProgress(soFar.converted, keys);
   }
   converting.join();
   converting_.reset();

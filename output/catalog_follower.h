@@ -39,7 +39,7 @@ inline constexpr std::uint64_t kBodiesWorthFollowing = 64;
 // the files' blocks, and a run of at least kBodiesWorthFollowing bodies.
 [[nodiscard]] bool followingPays(std::uint64_t plannedBodies, unsigned usableCores);
 
-class CatalogFollower {
+class CatalogFollower final : public CatalogWatched {
  public:
   // Right after openWorkFile. When `wanted`, and the work file can be
   // followed, the catalog opened and a thread started, the rewrite begins;
@@ -48,11 +48,15 @@ class CatalogFollower {
                   bool wanted);
   // Stops the converting thread, if it still runs, and leaves both files as
   // they are, for the run's end to take back.
-  ~CatalogFollower();
+  ~CatalogFollower() override;
   CatalogFollower(const CatalogFollower&) = delete;
   CatalogFollower& operator=(const CatalogFollower&) = delete;
 
   [[nodiscard]] bool following() const { return converting_.has_value(); }
+
+  // While following: the bytes converted so far, of those the work file
+  // holds; both 0 otherwise.
+  [[nodiscard]] CatalogSoFar catalogSoFar() const override;
 
   // Once the trailer is written: rewriteCatalog's result, postcondition and
   // failures. The work file is closed (its failure raised first), then the

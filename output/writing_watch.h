@@ -13,6 +13,21 @@
 
 namespace output {
 
+// How far the catalog has got while the work file is still being written
+// (catalog_follower.h): of the bytes of the work file so far, how many are
+// converted into the catalog. Asked from the run's thread while the
+// converting one goes on.
+struct CatalogSoFar {
+  std::uint64_t converted = 0;
+  std::uint64_t workFile = 0;
+};
+
+class CatalogWatched {
+ public:
+  virtual ~CatalogWatched() = default;
+  [[nodiscard]] virtual CatalogSoFar catalogSoFar() const = 0;
+};
+
 class WritingWatch : public platform::ReadProgress {
  public:
   // The records written to the work file so far.
