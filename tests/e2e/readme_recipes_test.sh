@@ -31,12 +31,11 @@ in_docs() {
   done <<<"$2"
 }
 
-# recipe FILE FOLDER RECIPE [SEED]: runs RECIPE (found in FILE) in FOLDER,
-# without a terminal; with SEED, that seed where the recipe has 22756.
+# recipe FILE FOLDER RECIPE: runs RECIPE (found in FILE) in FOLDER, without
+# a terminal.
 recipe() {
   in_docs "$1" "$3"
   local run=$3
-  [ -z "${4:-}" ] || run=${run//22756/$4}
   mkdir -p "$WORK/$2/build"
   ln -sf "$VORNHELM" "$WORK/$2/build/vornhelm"
   (cd "$WORK/$2" && setsid -w bash -c "set -e; $run" >out.txt 2>err.txt) ||
@@ -58,8 +57,6 @@ loads() {
 # --- The README -----------------------------------------------------------------
 recipe "$README" readme "printf '3home\\nSol\\nTerra\\n4\\n1000\\n5000\\n3\\n1\\n5\\n5\\n0.2\\n10\\n' | ./build/vornhelm"
 loads readme/home.ssc
-seed=$(sed -n 3p readme/home.ssc | sed 's/^# This was created by VornhelmVer1.2 from seed \([0-9]*\) .*/\1/')
-[[ $seed =~ ^[0-9]+$ ]] || fail "no seed in the credit line of home.ssc"
 
 belts='for seed in $(seq 1 50); do
   printf '"'"'2belt\nVega\nRock%s\n200\n1\n50\n2\n3.5\n0.3\n20\n'"'"' "$seed" | ./build/vornhelm --seed "$seed"
@@ -68,18 +65,23 @@ recipe "$README" readme "$belts"
 loads readme/belt.ssc
 expect_eq 10000 "$(grep -c '^# ASTROIDS #' readme/belt.ssc)" "asteroids in the fifty belts"
 
-# The system made again, in another folder, from the catalog alone; the
-# README's seed is that of its example, this run's is the clock's.
-again="mkdir again && cd again
-vornhelm --answers-of ../home.ssc | vornhelm --seed 22756
-cmp home.ssc ../home.ssc"
-recipe "$README" readme "$again" "$seed"
-edited='vornhelm --answers-of home.ssc >home.answers
+# The system made again, in another folder, from the catalog alone (the
+# clock's seed made it); then variants of it, with the seed it names.
+again='mkdir again
+(cd again && ../build/vornhelm --again ../home.ssc)
+cmp again/home.ssc home.ssc'
+recipe "$README" readme "$again"
+edited='./build/vornhelm --answers-of home.ssc >home.answers
+seed=$(grep -ao '"'"'from seed [0-9]*'"'"' home.ssc | tail -1 | cut -d '"'"' '"'"' -f 3)
 for count in 4 8 12; do
   sed -e "1s/^\(.\).*/\1try$count/" -e "3s/.*/Try$count/" -e "4s/.*/$count/" home.answers |
-    vornhelm --seed 22756
+    ./build/vornhelm --seed "$seed"
 done'
-recipe "$README" readme "$edited" "$seed"
+recipe "$README" readme "$edited"
+# The four-planet variant is the system itself: its seed was the one used.
+sed -e "s/^#: home\r\$/#: try4\r/" -e "s/^#: Terra\r\$/#: Try4\r/" -e 's/"Terra /"Try4 /g' \
+  -e 's|"Sol/Terra |"Sol/Try4 |g' readme/home.ssc | cmp - readme/try4.ssc ||
+  fail "try4.ssc is not the home system with names of its own"
 for count in 4 8 12; do
   expect_eq "$count" "$(grep -c '^# PLANETS #' "readme/try$count.ssc")" "planets in try$count.ssc"
 done
@@ -109,14 +111,20 @@ manual_belts='for seed in $(seq 1 50); do
 done'
 recipe "$MANUAL" manual-belts "$manual_belts"
 loads manual-belts/belt.ssc
-mkdir manual-belts/again
-in_docs "$MANUAL" "vornhelm --answers-of ../belt.ssc --system 7 | vornhelm --seed 7 --report"
-(cd manual-belts/again &&
-  vornhelm --answers-of ../belt.ssc --system 7 | setsid -w vornhelm --seed 7 --report 2>report.txt) ||
+in_docs "$MANUAL" "mkdir again && cd again
+vornhelm --again ../belt.ssc --system 7 --report"
+(cd manual-belts && mkdir again && cd again &&
+  setsid -w vornhelm --again ../belt.ssc --system 7 --report 2>report.txt) ||
   fail "the 7th belt was not made again"
 grep -q '^vornhelm: .*/again/belt.ssc: 200 bodies (0 planets, 0 moons, 200 asteroids)' \
   manual-belts/again/report.txt || fail "--report said: $(cat manual-belts/again/report.txt)"
 loads manual-belts/again/belt.ssc
+in_docs "$MANUAL" "vornhelm --answers-of ../belt.ssc --system 7 > answers"
+(cd manual-belts/again && vornhelm --answers-of ../belt.ssc --system 7 >answers &&
+  mv belt.ssc again.ssc && setsid -w vornhelm --seed 7 <answers >/dev/null 2>&1) ||
+  fail "the 7th belt's answers did not make it with seed 7"
+cmp manual-belts/again/again.ssc manual-belts/again/belt.ssc ||
+  fail "the 7th belt's answers with seed 7 are not what --again made"
 manual_picks='for seed in $(seq 1 20); do
   printf '"'"'2pick%s\nVega\nRock\n200\n1\n50\n2\n3.5\n0.3\n20\n'"'"' "$seed" |
     vornhelm --seed "$seed" --plot "pick$seed.svg"
