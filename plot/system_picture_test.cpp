@@ -56,8 +56,8 @@ double attribute(const std::string& svg, const std::string& id, const std::strin
 // The centres of the circles of one fill, in order.
 std::vector<std::pair<double, double>> circles(const std::string& svg, const std::string& fill) {
   std::vector<std::pair<double, double>> found;
-  const std::regex pattern("<circle cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\" r=\"4\" fill=\"" + fill +
-                           "\"/>");
+  const std::regex pattern("<circle [^>]*cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\" r=\"4\" fill=\"" +
+                           fill + "\"[^>]*/>");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), pattern);
        it != std::sregex_iterator(); ++it) {
     found.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));

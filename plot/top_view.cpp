@@ -70,43 +70,66 @@ void writeTitle(SvgDocument& doc, const std::string& title) {
   doc.start("title").text(title).close();
 }
 
-// The marks labels must keep clear of: the star and every planet's dot.
-struct Mark {
-  double x;
-  double y;
-  double radius;
-};
+// Names a body in the file, for its dot, its label and its leader line:
+// "star", "planet-1" ...
+std::string bodyId(std::optional<std::size_t> planet) {
+  return planet ? "planet-" + std::to_string(*planet + 1) : std::string("star");
+}
 
+// Each dot's label, beside it or joined to it by a leader line, clear of
+// the dots, of one another and of `reserved` (the scale bar, the rings'
+// labels). The star is labelled first, then the planets from the inside
+// out, each put away from the star where it must move.
 void writeLabels(SvgDocument& doc, const PlottedSystem& system,
-                 const std::vector<PlanetInView>& planets, const std::vector<Mark>& marks,
-                 const std::vector<std::optional<Mark>>& planetMarks, Panel panel) {
-  LabelBoard board(
-      {panel.left + 2, panel.top + 2, panel.left + kPanel - 2, panel.top + kPanel - 2});
-  for (const Mark& mark : marks) {
-    board.block(
-        {mark.x - mark.radius, mark.y - mark.radius, mark.x + mark.radius, mark.y + mark.radius});
-  }
+                 const std::vector<PlanetInView>& planets, const Dot& star,
+                 const std::vector<std::optional<Dot>>& planetDots,
+                 const std::vector<Box>& reserved, Panel panel) {
   const double height = kLabelSize * 1.25;
-  const auto label = [&](double x, double y, double radius, const std::string& name) {
-    const double width = textWidth(name, kLabelSize);
-    const auto box = board.place(x, y, width, height, radius + 2);
-    if (!box) {
+  std::vector<Dot> dots{star};
+  std::vector<WantedLabel> wanted{{star, textWidth(system.starName, kLabelSize), height}};
+  for (std::size_t k = 0; k < planets.size(); ++k) {
+    if (planetDots[k]) {
+      dots.push_back(*planetDots[k]);
+      wanted.push_back(
+          {*planetDots[k], textWidth(system.planets[planets[k].index].name, kLabelSize), height});
+    }
+  }
+  const std::vector<std::optional<PlacedLabel>> places =
+      placeLabels({panel.left + 2, panel.top + 2, panel.left + kPanel - 2, panel.top + kPanel - 2},
+                  dots, reserved, wanted, star.x, star.y);
+  std::size_t next = 0;
+  const auto label = [&](const std::string& name, std::optional<std::size_t> planet,
+                         std::string_view colour) {
+    const std::optional<PlacedLabel>& placed = places[next++];
+    if (!placed) {
       return;
     }
+    if (placed->leader) {
+      doc.start("line")
+          .attribute("data-body", bodyId(planet))
+          .attribute("x1", placed->leader->x1)
+          .attribute("y1", placed->leader->y1)
+          .attribute("x2", placed->leader->x2)
+          .attribute("y2", placed->leader->y2)
+          .attribute("stroke", colour)
+          .attribute("stroke-width", 0.8)
+          .close();
+    }
     doc.start("text")
-        .attribute("x", box->left)
-        .attribute("y", box->bottom - kLabelSize * 0.25)
+        .attribute("data-body", bodyId(planet))
+        .attribute("x", placed->box.left)
+        .attribute("y", placed->box.bottom - kLabelSize * 0.25)
         .attribute("font-size", kLabelSize)
         .attribute("fill", kTextColour)
         .text(name)
         .close();
   };
   doc.start("g").attribute("class", "labels").open();
-  label(marks.front().x, marks.front().y, kStarRadius, system.starName);
+  label(system.starName, std::nullopt, kStarColour);
   for (std::size_t k = 0; k < planets.size(); ++k) {
-    if (planetMarks[k]) {
-      label(planetMarks[k]->x, planetMarks[k]->y, kPlanetRadius,
-            system.planets[planets[k].index].name);
+    if (planetDots[k]) {
+      label(system.planets[planets[k].index].name, planets[k].index,
+            planetColour(planets[k].index));
     }
   }
   doc.close();
@@ -116,6 +139,7 @@ void writeStar(SvgDocument& doc, const PlottedSystem& system, double x, double y
   doc.start("g").attribute("id", "star").open();
   writeTitle(doc, system.starName + " (the star)");
   doc.start("circle")
+      .attribute("data-body", "star")
       .attribute("cx", x)
       .attribute("cy", y)
       .attribute("r", kStarRadius)
@@ -124,15 +148,16 @@ void writeStar(SvgDocument& doc, const PlottedSystem& system, double x, double y
   doc.close();
 }
 
-void writeMarker(SvgDocument& doc, const std::string& title, std::string_view colour, double x,
+void writeMarker(SvgDocument& doc, const std::string& title, std::size_t planet, double x,
                  double y) {
   doc.start("g").open();
   writeTitle(doc, title);
   doc.start("circle")
+      .attribute("data-body", bodyId(planet))
       .attribute("cx", x)
       .attribute("cy", y)
       .attribute("r", kPlanetRadius)
-      .attribute("fill", colour)
+      .attribute("fill", planetColour(planet))
       .close();
   doc.close();
 }
@@ -141,14 +166,19 @@ std::string titleOf(const PlottedSystem& system, const PlanetInView& p) {
   return planetTitle(system.planets[p.index], p.elements, p.place, system.starName);
 }
 
-// The star at the view's origin, each planet's marker where `map` puts its
-// place, and the labels placed clear of them all.
-void writeStarAndPlanets(SvgDocument& doc, const PlottedSystem& system,
-                         const std::vector<PlanetInView>& planets, Panel panel, double originX,
-                         double originY, const auto& map) {
-  writeStar(doc, system, originX, originY);
-  std::vector<Mark> marks{{originX, originY, kStarRadius}};
-  std::vector<std::optional<Mark>> planetMarks(planets.size());
+// A planet whose dot a later one covers (its centre within this of the
+// other's) gets a ring around it, drawn over every dot, so it is seen.
+constexpr double kCovered = kPlanetRadius * 1.5;
+constexpr double kRingGap = 2.5;
+
+// Each planet's marker where `map` puts its place, rings around those under
+// another's, and the labels placed clear of them all and of `reserved`. The
+// star (drawn earlier, under the belt's dots, so none hides under it) is at
+// the view's origin.
+void writePlanetsAndLabels(SvgDocument& doc, const PlottedSystem& system,
+                           const std::vector<PlanetInView>& planets, Panel panel, double originX,
+                           double originY, const auto& map, const std::vector<Box>& reserved) {
+  std::vector<std::optional<Dot>> planetDots(planets.size());
   doc.start("g").attribute("class", "planets").open();
   for (std::size_t k = 0; k < planets.size(); ++k) {
     const PlanetInView& p = planets[k];
@@ -156,13 +186,36 @@ void writeStarAndPlanets(SvgDocument& doc, const PlottedSystem& system,
       continue;
     }
     const auto [x, y] = map(p.place->x, p.place->y);
-    const Mark mark{x, y, kPlanetRadius};
-    writeMarker(doc, titleOf(system, p), planetColour(p.index), mark.x, mark.y);
-    marks.push_back(mark);
-    planetMarks[k] = mark;
+    writeMarker(doc, titleOf(system, p), p.index, x, y);
+    planetDots[k] = Dot{x, y, kPlanetRadius};
   }
   doc.close();
-  writeLabels(doc, system, planets, marks, planetMarks, panel);
+  doc.start("g").attribute("class", "covered").open();
+  for (std::size_t k = 0; k < planets.size(); ++k) {
+    if (!planetDots[k]) {
+      continue;
+    }
+    const Dot& dot = *planetDots[k];
+    const bool covered =
+        std::any_of(planetDots.begin() + static_cast<std::ptrdiff_t>(k) + 1, planetDots.end(),
+                    [&dot](const std::optional<Dot>& later) {
+                      return later && std::hypot(later->x - dot.x, later->y - dot.y) < kCovered;
+                    });
+    if (covered) {
+      doc.start("circle")
+          .attribute("data-body", bodyId(planets[k].index))
+          .attribute("cx", dot.x)
+          .attribute("cy", dot.y)
+          .attribute("r", kPlanetRadius + kRingGap)
+          .attribute("fill", "none")
+          .attribute("stroke", planetColour(planets[k].index))
+          .attribute("stroke-width", 1.2)
+          .close();
+    }
+  }
+  doc.close();
+  writeLabels(doc, system, planets, Dot{originX, originY, kStarRadius}, planetDots, reserved,
+              panel);
 }
 
 // --- The linear view ---------------------------------------------------
@@ -176,17 +229,29 @@ struct LinearFrame {
   [[nodiscard]] double y(double au) const { return originY - au * pxPerAu; }
 };
 
+// A belt of so few asteroids that each one counts is drawn over the star,
+// so that one near it is not lost under its dot; a larger one is seen
+// whatever the star covers, and the star over it keeps its round dot.
+constexpr std::size_t kFewAsteroids = 100;
+bool fewAsteroids(const PlottedSystem& system) {
+  return system.belt.keptAll() && system.belt.kept().size() <= kFewAsteroids;
+}
+
+// The asteroids' dots; those on the star's dot (at the view's origin) are
+// drawn opaque, so that they are seen on it when they lie over it.
 void writeBeltDots(SvgDocument& doc, const std::vector<BeltPlace>& places, const auto& map,
-                   double opacity) {
+                   double opacity, double originX, double originY) {
   if (places.empty()) {
     return;
   }
   const double dot = dotOf(places.size());
   PathData data;
+  PathData onStar;
   for (const BeltPlace& place : places) {
     const auto [x, y] = map(double{place.x}, double{place.y});
-    data.command('M').pair(x - dot / 2, y - dot / 2).command('h').number(dot);
-    data.command('v').number(dot).command('h').number(-dot).command('z');
+    PathData& into = std::hypot(x - originX, y - originY) < kStarRadius + dot ? onStar : data;
+    into.command('M').pair(x - dot / 2, y - dot / 2).command('h').number(dot);
+    into.command('v').number(dot).command('h').number(-dot).command('z');
   }
   doc.start("path")
       .attribute("fill", kBeltColour)
@@ -194,6 +259,13 @@ void writeBeltDots(SvgDocument& doc, const std::vector<BeltPlace>& places, const
       .attribute("data-dot-px", dot)
       .attribute("d", data.str())
       .close();
+  if (!onStar.empty()) {
+    doc.start("path")
+        .attribute("class", "on-star")
+        .attribute("fill", kBeltColour)
+        .attribute("d", onStar.str())
+        .close();
+  }
 }
 
 void writeBeltDensity(SvgDocument& doc, const BeltDensity& belt, const LinearFrame& frame) {
@@ -262,7 +334,8 @@ void writeBeltDensity(SvgDocument& doc, const BeltDensity& belt, const LinearFra
   doc.close();
 }
 
-void writeScaleBar(SvgDocument& doc, const LinearFrame& frame, Panel panel) {
+// Draws the bar and returns the room it and its label take.
+Box writeScaleBar(SvgDocument& doc, const LinearFrame& frame, Panel panel) {
   // The longest round length that takes no more than 180 pixels.
   const double most = 180 / frame.pxPerAu;
   int power = static_cast<int>(std::floor(std::log10(most)));
@@ -307,6 +380,7 @@ void writeScaleBar(SvgDocument& doc, const LinearFrame& frame, Panel panel) {
   writeRoundNumber(doc, mantissa, power);
   doc.raw(" AU").close();
   doc.close();
+  return {x - 1, y - 9 - kLabelSize, std::max(x + length, x + 12 * kLabelSize) + 1, y + 6};
 }
 
 void writeOrbitEllipse(SvgDocument& doc, const ProjectedOrbit& orbit, const LinearFrame& frame,
@@ -440,7 +514,7 @@ void drawLinearView(SvgDocument& doc, const PlottedSystem& system,
           [&](double x, double y) {
             return std::pair{frame.x(x), frame.y(y)};
           },
-          0.85);
+          0.85, frame.originX, frame.originY);
     } else {
       writeBeltDensity(doc, system.belt, frame);
     }
@@ -460,15 +534,23 @@ void drawLinearView(SvgDocument& doc, const PlottedSystem& system,
     }
   }
   doc.close();
+  const bool few = fewAsteroids(system);
+  if (few) {
+    writeStar(doc, system, frame.originX, frame.originY);
+  }
   if (system.belt.keptAll()) {
     belt();
   }
+  if (!few) {
+    writeStar(doc, system, frame.originX, frame.originY);
+  }
 
-  writeStarAndPlanets(doc, system, planets, panel, frame.originX, frame.originY,
-                      [&](double x, double y) {
-                        return std::pair{frame.x(x), frame.y(y)};
-                      });
-  writeScaleBar(doc, frame, panel);
+  const Box scaleBar = writeScaleBar(doc, frame, panel);
+  writePlanetsAndLabels(doc, system, planets, panel, frame.originX, frame.originY,
+                        [&](double x, double y) {
+                          return std::pair{frame.x(x), frame.y(y)};
+                        },
+                        {scaleBar});
   doc.close();
 }
 
@@ -495,22 +577,14 @@ void drawLogView(SvgDocument& doc, const PlottedSystem& system,
              "Rings at powers of ten of AU; the star's dot holds everything nearer than its "
              "innermost ring's tenth");
   for (int power = firstPower; power <= lastPower; power += step) {
-    const double r = frame.radius(std::pow(10.0, power));
     doc.start("circle")
         .attribute("cx", frame.originX)
         .attribute("cy", frame.originY)
-        .attribute("r", r)
+        .attribute("r", frame.radius(std::pow(10.0, power)))
         .attribute("fill", "none")
         .attribute("stroke", kRingColour)
         .attribute("stroke-width", 1.0)
         .close();
-    doc.start("text")
-        .attribute("x", frame.originX + 3)
-        .attribute("y", frame.originY - r - 3)
-        .attribute("font-size", kLabelSize)
-        .attribute("fill", kDimText);
-    writeRoundNumber(doc, 1, power);
-    doc.raw(" AU").close();
   }
   doc.close();
 
@@ -539,6 +613,40 @@ void drawLogView(SvgDocument& doc, const PlottedSystem& system,
   }
   doc.close();
 
+  // The rings' labels over the orbits, each on a plate of the panel's
+  // colour so no orbit crosses it; the planets' labels keep clear of them.
+  std::vector<Box> ringLabels;
+  doc.start("g").attribute("class", "ring-labels").open();
+  for (int power = firstPower; power <= lastPower; power += step) {
+    const double r = frame.radius(std::pow(10.0, power));
+    // "0.001 AU", "100 AU", "1E+15 AU"
+    const int digits = power >= -6 && power <= 12 ? (power < 0 ? 2 - power : power + 1) : 5;
+    const double width =
+        textWidth(std::string(static_cast<std::size_t>(digits) + 3, '0'), kLabelSize);
+    const Box plate{frame.originX + 1, frame.originY - r - 3 - kLabelSize,
+                    frame.originX + 5 + width, frame.originY - r - 1};
+    ringLabels.push_back(plate);
+    doc.start("rect")
+        .attribute("x", plate.left)
+        .attribute("y", plate.top)
+        .attribute("width", plate.right - plate.left)
+        .attribute("height", plate.bottom - plate.top)
+        .attribute("fill", kPanelFill)
+        .close();
+    doc.start("text")
+        .attribute("x", frame.originX + 3)
+        .attribute("y", frame.originY - r - 3)
+        .attribute("font-size", kLabelSize)
+        .attribute("fill", kDimText);
+    writeRoundNumber(doc, 1, power);
+    doc.raw(" AU").close();
+  }
+  doc.close();
+
+  const bool few = fewAsteroids(system);
+  if (few) {
+    writeStar(doc, system, frame.originX, frame.originY);
+  }
   // The dots lie on the orbits, so that every asteroid's dot is seen.
   if (system.belt.placed() > 0) {
     doc.start("g").attribute("id", "log-belt").open();
@@ -548,12 +656,17 @@ void drawLogView(SvgDocument& doc, const PlottedSystem& system,
                                       : "; here the first " +
                                             groupedCount(system.belt.kept().size()) + " of them"));
     writeBeltDots(
-        doc, system.belt.kept(), [&](double x, double y) { return frame.map(x, y); }, 0.7);
+        doc, system.belt.kept(), [&](double x, double y) { return frame.map(x, y); }, 0.7,
+        frame.originX, frame.originY);
     doc.close();
   }
+  if (!few) {
+    writeStar(doc, system, frame.originX, frame.originY);
+  }
 
-  writeStarAndPlanets(doc, system, planets, panel, frame.originX, frame.originY,
-                      [&](double x, double y) { return frame.map(x, y); });
+  writePlanetsAndLabels(
+      doc, system, planets, panel, frame.originX, frame.originY,
+      [&](double x, double y) { return frame.map(x, y); }, ringLabels);
   doc.close();
 }
 

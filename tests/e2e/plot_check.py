@@ -20,6 +20,10 @@ states it is measured in the pixels too.
       of every text in it; a browser's --dump-dom prints the list.
   plot_check.py labels SVG DOM
       every text's box from that list lies inside the picture.
+  plot_check.py crowd SVG DOM
+      no two texts overlap; in the top views no label covers another body's
+      dot, and each lies within a few pixels of its own or at the end of a
+      leader line from it.
   plot_check.py places CATALOG SVG PNG [NAME]
       the star and every planet are drawn where the catalog puts them, the
       belt's pixels lie between its nearest and farthest asteroid, each
@@ -55,6 +59,8 @@ STAR_RADIUS = 6
 PLANET_RADIUS = 4
 # The asteroids whose every place the picture keeps (plot/belt_density.h).
 KEPT_PLACES = 10000
+# The most asteroids a belt drawn over the star has (plot/top_view.cpp).
+FEW_ASTEROIDS = 100
 
 # How near a planet's drawn dot must be to its place, in pixels.
 PLACE_TOLERANCE = 2.0
@@ -366,7 +372,9 @@ def check_belt(root, pixels, view, asteroids, marks, renderer):
         px, py = view.pixel(x, y)
         distances.append(math.hypot(px - view.x0, py - view.y0))
     low, high = min(distances) - slack, max(distances) + slack
-    if max(distances) < STAR_RADIUS + 1.5:
+    # A belt of few is drawn over the star, a larger one under it.
+    over_star = density is None and len(asteroids) <= FEW_ASTEROIDS
+    if not over_star and max(distances) < STAR_RADIUS + 1.5:
         print("%s %s: the belt lies under the star's dot at this scale" % (renderer, view.id))
         return
     panel = next(r for r in root.iter(SVG + "rect") if r.get("fill") == "#121a33" and
@@ -397,8 +405,10 @@ def check_belt(root, pixels, view, asteroids, marks, renderer):
         for x, y in asteroids:
             px, py = view.pixel(x, y)
             i, j = int(px), int(py)
-            if any(math.hypot(px - x, py - y) < r + slack for x, y, r in marks):
-                continue  # under the star or a planet, drawn after it
+            # Under a planet, drawn after it, or a star drawn after it.
+            if any(math.hypot(px - x, py - y) < r + slack
+                   for x, y, r in (marks[1:] if over_star else marks)):
+                continue
             if not any(belt_shade(pixels[b][a]) is not None
                        for b in range(j - 1, j + 2) for a in range(i - 1, i + 2)
                        if 0 <= b < len(pixels) and 0 <= a < len(pixels[0])):
@@ -417,9 +427,23 @@ def wrapper(svg_path, html_path):
     script = """
 const svg = document.querySelector("#picture svg");
 const lines = [];
+const where = (e) => {
+  const view = e.closest("#top-view, #log-view");
+  return (view ? view.id : "-") + " " + (e.getAttribute("data-body") || "-");
+};
 for (const text of svg.querySelectorAll("text")) {
   const b = text.getBBox();
-  lines.push([b.x, b.y, b.width, b.height].join(" ") + " " + text.textContent);
+  lines.push("text " + where(text) + " " + [b.x, b.y, b.width, b.height].join(" ") + " " +
+             text.textContent);
+}
+for (const dot of svg.querySelectorAll("circle[data-body]")) {
+  if (dot.getAttribute("fill") === "none") continue;
+  lines.push("dot " + where(dot) + " " + ["cx", "cy", "r"].map(
+      (a) => dot.getAttribute(a)).join(" "));
+}
+for (const line of svg.querySelectorAll("line[data-body]")) {
+  lines.push("leader " + where(line) + " " + ["x1", "y1", "x2", "y2"].map(
+      (a) => line.getAttribute(a)).join(" "));
 }
 document.getElementById("boxes").textContent = lines.join("\\n");
 """
@@ -429,25 +453,101 @@ document.getElementById("boxes").textContent = lines.join("\\n");
                 '<pre id="boxes"></pre><script>' + script + '</script></body></html>')
 
 
-def labels(svg_path, dom_path):
-    root = document(svg_path)
-    width, height = float(root.get("width")), float(root.get("height"))
+def laid_out(dom_path):
+    """What the wrapper's page listed: texts (view, body, box, words), dots
+    (view, body, centre, radius) and leader lines (view, body, ends)."""
     with open(dom_path, encoding="utf-8") as f:
         dom = f.read()
     match = re.search(r'<pre id="boxes">(.*?)</pre>', dom, re.S)
-    if not match or not match.group(1).strip():
+    texts, dots, leaders = [], [], []
+    for line in (match.group(1).strip().split("\n") if match else []):
+        kind, view, body, *rest = line.split(" ")
+        if kind == "text":
+            x, y, w, h = (float(v) for v in rest[:4])
+            texts.append((view, body, (x, y, x + w, y + h), " ".join(rest[4:])))
+        elif kind == "dot":
+            dots.append((view, body, tuple(float(v) for v in rest)))
+        elif kind == "leader":
+            leaders.append((view, body, tuple(float(v) for v in rest)))
+    return texts, dots, leaders
+
+
+def box_distance(box, x, y):
+    dx = max(box[0] - x, 0, x - box[2])
+    dy = max(box[1] - y, 0, y - box[3])
+    return math.hypot(dx, dy)
+
+
+def labels(svg_path, dom_path):
+    root = document(svg_path)
+    width, height = float(root.get("width")), float(root.get("height"))
+    texts, _, _ = laid_out(dom_path)
+    if not texts:
         fail("the browser listed no text boxes")
         return
     count = 0
-    for line in match.group(1).strip().split("\n"):
-        x, y, w, h, *words = line.split(" ")
-        x, y, w, h = float(x), float(y), float(w), float(h)
+    for _, _, (x, y, right, bottom), words in texts:
+        w, h, words = right - x, bottom - y, words.split(" ")
         count += 1
         if x < 0 or y < 0 or x + w > width or y + h > height:
             fail("the label '%s' reaches out of the picture: %.1f, %.1f to %.1f, %.1f"
                  % (" ".join(words), x, y, x + w, y + h))
     print("%d labels, all inside the %gx%g picture" % (count, width, height)
           if not failures else "%d labels" % count)
+
+
+# How near a label beside its dot must be to it, and how far a leader
+# line's ends may be from the dot's edge and the label, in pixels.
+BESIDE = 4.0
+LEADER_END = 2.5
+
+
+def crowd(svg_path, dom_path):
+    """No two texts overlap; in the top views no label covers another
+    body's dot, and each stands within a few pixels of its own dot, nearer
+    it than any other, or at the end of a leader line from it."""
+    document(svg_path)
+    texts, dots, leaders = laid_out(dom_path)
+    # Glyph boxes reach a little past the letters: a hair's overlap is none.
+    shrink = 0.5
+    for i, (_, _, a, words_a) in enumerate(texts):
+        for _, _, b, words_b in texts[i + 1:]:
+            if (a[0] + shrink < b[2] - shrink and b[0] + shrink < a[2] - shrink and
+                    a[1] + shrink < b[3] - shrink and b[1] + shrink < a[3] - shrink):
+                fail("the labels '%s' and '%s' overlap" % (words_a, words_b))
+    labelled = beside = led = 0
+    for view, body, box, words in texts:
+        if body == "-":
+            continue
+        labelled += 1
+        own = [d for v, b, d in dots if v == view and b == body]
+        if len(own) != 1:
+            fail("%s: the label '%s' names no one dot" % (view, words))
+            continue
+        x, y, r = own[0]
+        for v, other, (ox, oy, orad) in dots:
+            if v == view and other != body and box_distance(box, ox, oy) < orad - shrink:
+                fail("%s: the label '%s' covers the dot of %s" % (view, words, other))
+        own_distance = box_distance(box, x, y) - r
+        if own_distance <= BESIDE:
+            beside += 1
+            # Beside its dot, and nearer it than any other's: read as its.
+            for v, other, (ox, oy, orad) in dots:
+                if v == view and other != body and box_distance(box, ox, oy) - orad <= own_distance:
+                    fail("%s: the label '%s' is as near the dot of %s as its own"
+                         % (view, words, other))
+            continue
+        joined = any(v == view and b == body and
+                     abs(math.hypot(x1 - x, y1 - y) - r) <= LEADER_END and
+                     box_distance(box, x2, y2) <= LEADER_END
+                     for v, b, (x1, y1, x2, y2) in leaders)
+        if joined:
+            led += 1
+        else:
+            fail("%s: the label '%s' is %.1f px from its dot, with no line to it"
+                 % (view, words, box_distance(box, x, y) - r))
+    print("%d texts, none overlapping; %d labels of the top views: %d beside their dot, "
+          "%d joined to it by a line" % (len(texts), labelled, beside, led))
 
 
 def main(argv):
@@ -469,6 +569,8 @@ def main(argv):
         wrapper(args[0], args[1])
     elif command == "labels":
         labels(args[0], args[1])
+    elif command == "crowd":
+        crowd(args[0], args[1])
     elif command == "places":
         places(args[0], args[1], args[2], args[3] if len(args) > 3 else args[2])
     else:

@@ -89,6 +89,7 @@ cat "$FIXTURES/asteroids.answers" >"$WORK/asteroids.answers"
 for example in planets asteroids system; do
   drawn "$WORK/$example.answers" 22756
   check_picture "$RUN/$CATALOG" "$RUN/picture.svg" "worked-$example"
+  check crowd "$RUN/picture.svg" "$WORK/labels.dom"
 done
 
 # --- A random system of ten planets --------------------------------------
@@ -98,6 +99,18 @@ printf '1ten\nAltair\nWorld\n10\n1000\n60000\n4\n0\n5\n1\n0.3\n15\nRock\n2000\n1
   >"$WORK/ten.answers"
 drawn "$WORK/ten.answers" "$seed"
 check_picture "$RUN/$CATALOG" "$RUN/picture.svg" "random-ten"
+check crowd "$RUN/picture.svg" "$WORK/labels.dom"
+
+# --- A crowd: thirty planets of four to eleven moons ------------------------
+# No two texts overlap, no label covers another body's dot, and each label
+# is beside its dot or joined to it by a line; a planet under another's dot
+# has a ring that shows it.
+printf '3crowd\nVega\nP\n30\n1000\n70000\n12\n4\n1\n1\n0.3\n10\n' >"$WORK/crowd.answers"
+drawn "$WORK/crowd.answers" 7
+check_picture "$RUN/$CATALOG" "$RUN/picture.svg" "crowd"
+check crowd "$RUN/picture.svg" "$WORK/labels.dom"
+grep -q '<g class="covered"><circle data-body="planet-' "$RUN/picture.svg" ||
+  fail "no planet of the crowd under another's dot has its ring"
 
 # --- A belt past the bound: its density -----------------------------------
 printf '2dense\nVega\nRock\n20000\n1\n50\n2\n3.5\n0.3\n20\n' >"$WORK/dense.answers"
