@@ -14,6 +14,7 @@
 #include "control/run_report.h"
 #include "control/run_sequence.h"
 #include "generation/seed_source.h"
+#include "platform/paths/file_names.h"
 #include "platform/process/clock.h"
 #include "platform/process/command_interpreter.h"
 #include "platform/signals/signals.h"
@@ -28,16 +29,32 @@ int main(int argc, char** argv) {
   if (commandLine.exitNow) {
     return *commandLine.exitNow;
   }
-  if (commandLine.answersOf) {
-    return control::printAnswersOf(*commandLine.answersOf, commandLine.system, std::cout,
+  std::optional<std::string> picture = commandLine.plot;
+  std::optional<std::string> answersOf = commandLine.answersOf;
+  std::optional<std::string> againOf = commandLine.again;
+  if (commandLine.folder) {
+    // Paths of the command line lead where they did where the program
+    // started.
+    for (std::optional<std::string>* path : {&picture, &answersOf, &againOf}) {
+      if (*path) {
+        *path = platform::fromCurrentDirectory(**path);
+      }
+    }
+    if (const auto why = platform::enterFolder(*commandLine.folder)) {
+      std::cerr << "vornhelm: -C " << *commandLine.folder << ": " << *why << '\n';
+      return control::kExitUsage;
+    }
+  }
+  if (answersOf) {
+    return control::printAnswersOf(*answersOf, commandLine.system, std::cout,
                                    platform::isTerminal(1), std::cerr);
   }
   // The process's own folder, taken when each file opens.
   const std::string folder;
   std::optional<std::uint16_t> seedWord = commandLine.seed;
   std::optional<std::string> givenKeys;
-  if (commandLine.again) {
-    auto plan = control::planAgain(*commandLine.again, commandLine.system, folder, std::cerr);
+  if (againOf) {
+    auto plan = control::planAgain(*againOf, commandLine.system, folder, std::cerr);
     auto* again = std::get_if<control::AgainRun>(&plan);
     if (again == nullptr) {
       return *std::get_if<int>(&plan);
@@ -56,7 +73,7 @@ int main(int argc, char** argv) {
         seedWord ? static_cast<generation::SeedSource&>(fixedSeed) : clockSeed;
     platform::HostCommandInterpreter interpreter(session.console(), platform::processEnvironment(),
                                                  folder);
-    control::RunWorld world{session.console(), seed, interpreter, folder, clock, commandLine.plot};
+    control::RunWorld world{session.console(), seed, interpreter, folder, clock, picture};
     ending = control::runProgram(world);
   } catch (const platform::TerminalUnusable& unusable) {
     std::cerr << "vornhelm: " << unusable.what() << '\n';

@@ -5,12 +5,14 @@
 #include "control/exit_status.h"
 #include "output/work_file_writer.h"
 #include "platform/files/whole_file.h"
+#include "platform/paths/file_names.h"
 
 namespace control {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: vornhelm [--seed N | --again FILE.ssc [--system K]] [--report] [--plot FILE.svg]\n"
+    "usage: vornhelm [-C DIR] [--seed N | --again FILE.ssc [--system K]] [--report]\n"
+    "       [--plot FILE.svg]\n"
     "       | --answers-of FILE.ssc [--system K] | --help | --version\n";
 
 // The help text stands on both sides of the work file's name.
@@ -46,6 +48,8 @@ constexpr std::string_view kHelpAfterWorkFile =
     "terminal, 2 bad arguments, 130 Ctrl+C at a prompt or while writing,\n"
     "128+N ended by signal N (129 SIGHUP, 143 SIGTERM).\n"
     "\n"
+    "  -C DIR            work in the folder DIR, which must exist (any folder: the\n"
+    "                    first answer then names just the catalog)\n"
     "  --seed N          make the system of seed N (0 to 65535), not the clock's\n"
     "  --report          after the catalog is written, say on standard error\n"
     "                    what was written: the file, its bodies, its bytes, the seed\n"
@@ -66,6 +70,7 @@ constexpr std::string_view kAnswersOfOption = "--answers-of";
 constexpr std::string_view kAgainOption = "--again";
 constexpr std::string_view kSystemOption = "--system";
 constexpr std::string_view kPlotOption = "--plot";
+constexpr std::string_view kFolderOption = "-C";
 
 // A system number: decimal digits, 1 or more.
 std::optional<std::uint64_t> systemFrom(std::string_view text) {
@@ -125,17 +130,43 @@ std::optional<std::uint16_t> seedFrom(std::string_view text) {
 // Why the picture cannot go to `path`, or nothing: the host's reasons, and
 // the work file in the run's own folder, which a picture would stand in for
 // when the next run begins.
-std::optional<std::string> whyNoPictureAt(const std::string& path) {
+std::optional<std::string> whyNoPictureAt(const std::string& path, const std::string& runFolder) {
   if (auto why = platform::whyNoFileAt(path)) {
     return why;
   }
   const std::size_t slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  if (name == output::kWorkFileName && platform::sameFile(folder, ".")) {
+  if (name == output::kWorkFileName && platform::sameFile(folder, runFolder)) {
     return "that is the work file";
   }
   return std::nullopt;
+}
+
+// "-C DIR" or "-CDIR" at `i`, `i` moved past DIR: whether it is that
+// option. `refusal` is set when DIR is missing, or is not given once.
+bool readFolder(std::span<const std::string_view> arguments, std::size_t& i, CommandLine& line,
+                std::string& refusal) {
+  const std::string_view argument = arguments[i];
+  if (!argument.starts_with(kFolderOption)) {
+    return false;
+  }
+  std::string_view folder = argument.substr(kFolderOption.size());
+  if (folder.empty()) {
+    if (i + 1 == arguments.size()) {
+      refusal = "-C needs the folder to work in, as in -C ~/.local/share/Celestia/extras/mine";
+      return true;
+    }
+    folder = arguments[++i];
+  }
+  if (line.folder) {
+    refusal = "-C is given twice";
+  } else if (folder.empty()) {
+    refusal = "-C needs the folder to work in; an empty name is none";
+  } else {
+    line.folder = std::string(folder);
+  }
+  return true;
 }
 
 CommandLine refuse(std::ostream& err, const std::string& why) {
@@ -204,13 +235,17 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
         return refuse(err, "--plot is given twice");
       }
       line.plot = std::string(*file);
-      if (const auto why = whyNoPictureAt(*line.plot)) {
-        return refuse(err, "--plot " + *line.plot + ": no picture can be written there: " + *why);
-      }
       continue;
     }
     if (missing) {
       return refuse(err, "--plot needs the name of the picture's file");
+    }
+    std::string refusal;
+    if (readFolder(arguments, i, line, refusal)) {
+      if (!refusal.empty()) {
+        return refuse(err, refusal);
+      }
+      continue;
     }
     if (argument == kReportOption) {
       if (line.report) {
@@ -256,6 +291,16 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
   }
   if (line.answersOf && line.plot) {
     return refuse(err, "--answers-of prints answers and draws nothing: it takes no --plot");
+  }
+  if (line.folder) {
+    if (const auto why = platform::whyNoFolderAt(*line.folder)) {
+      return refuse(err, "-C " + *line.folder + ": " + *why);
+    }
+  }
+  if (line.plot) {
+    if (const auto why = whyNoPictureAt(*line.plot, line.folder.value_or("."))) {
+      return refuse(err, "--plot " + *line.plot + ": no picture can be written there: " + *why);
+    }
   }
   return line;
 }

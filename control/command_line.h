@@ -1,13 +1,14 @@
 // The program's arguments, read into one value before anything else runs.
 // It needs none in normal use. --seed N makes the system of seed N instead
 // of the clock's, --report has a run say what it wrote, --plot FILE.svg has
-// it draw what it wrote; --help and --version answer and end the program;
+// it draw what it wrote, -C DIR has it work in DIR; --help and --version
+// answer and end the program;
 // --answers-of FILE [--system K] prints a catalog's recorded answers
 // instead of running, --again FILE [--system K] runs them with their seed;
-// anything else is refused with the usage line, before
-// the screen is touched. So is a picture no file can be made for: its
+// anything else is refused with the usage line, before the screen is
+// touched. So is a picture no file can be made for (its
 // folder missing or not writable, a folder, device or pipe of that name, or
-// the work file.
+// the work file) and a DIR that is no folder to enter.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ struct CommandLine {
   std::optional<std::uint64_t> system;
   // --plot FILE: the picture of the system, written once the catalog is.
   std::optional<std::string> plot;
+  // -C DIR: the folder the run works in, as given; paths of the command
+  // line are taken from where the program started.
+  std::optional<std::string> folder;
 };
 
 // Writes the answer to --help and --version on `out`, a refusal and the

@@ -1,6 +1,7 @@
 #include "control/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <vector>
@@ -47,6 +48,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_NE(help.out.find("--again FILE"), std::string::npos);
   EXPECT_NE(help.out.find("--plot FILE.svg"), std::string::npos);
   EXPECT_NE(help.out.find("extras folder"), std::string::npos);
+  EXPECT_NE(help.out.find("-C DIR"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
 
   const Outcome version = run({"--version"});
@@ -236,6 +238,41 @@ TEST(CommandLine, APictureNoFileCanBeMadeForIsRefused) {
     EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
   }
+}
+
+TEST(CommandLine, FolderToWorkInMustExist) {
+  const platform::TemporaryFolder folder;
+  folder.put("plain", "x");
+  const std::string hidden = folder.file(".hidden");
+  ASSERT_EQ(::mkdir(hidden.c_str(), 0755), 0);
+  EXPECT_EQ(run({"-C", hidden}).line.folder, hidden);
+  EXPECT_EQ(run({"-C" + hidden, "--seed", "1"}).line.folder, hidden);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"-C", folder.file("missing")},
+       "-C " + folder.file("missing") + ": there is no such folder"},
+      {{"-C", folder.file("plain")}, "-C " + folder.file("plain") + ": it is not a folder"},
+      {{"-C"}, "-C needs the folder to work in"},
+      {{"-C", ""}, "-C needs the folder to work in; an empty name is none"},
+      {{"-C", hidden, "-C", hidden}, "-C is given twice"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> views(c.arguments.begin(), c.arguments.end());
+    const Outcome outcome = run(views);
+    EXPECT_EQ(outcome.status, kExitUsage) << c.reason;
+    EXPECT_NE(outcome.err.find("vornhelm: " + c.reason), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
+  }
+  // The work file a picture may not replace is the one of the folder the
+  // run works in.
+  folder.put(".hidden/mysys.txt", "");
+  const std::string picture = hidden + "/mysys.txt";
+  EXPECT_FALSE(run({"--plot", picture}).status.has_value());
+  EXPECT_NE(run({"--plot", picture, "-C", hidden}).err.find("that is the work file"),
+            std::string::npos);
 }
 
 }  // namespace

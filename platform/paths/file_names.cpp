@@ -1,5 +1,6 @@
 #include "platform/paths/file_names.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -154,6 +155,11 @@ std::optional<Refusal> buildHostPath(std::string_view typedName, std::string_vie
       parts.pop_back();
     } else if (part != ".") {
       if (std::optional<Refusal> refused = countedPart(part, counted)) {
+        if (end != rest.size()) {
+          refused->reason = "its folder part \"" + std::string(part) + "\" breaks a rule (" +
+                            refused->reason + "); -C DIR takes any folder, so the answer names " +
+                            "just the catalog";
+        }
         return refused;
       }
       parts.push_back(counted);
@@ -210,6 +216,39 @@ std::string currentDirectory() {
   }
   directory.resize(directory.find('\0'));
   return directory;
+}
+
+std::optional<std::string> whyNoFolderAt(const std::string& folder) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) {
+    return errno == ENOENT ? std::string("there is no such folder")
+                           : std::string("it cannot be reached: ") + std::strerror(errno);
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    return std::string("it is not a folder");
+  }
+  if (::access(folder.c_str(), X_OK) != 0) {
+    return std::string("it cannot be entered: ") + std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> enterFolder(const std::string& folder) {
+  if (::chdir(folder.c_str()) != 0) {
+    return std::string(std::strerror(errno));
+  }
+  return std::nullopt;
+}
+
+std::string fromCurrentDirectory(const std::string& path) {
+  if (path.starts_with('/')) {
+    return path;
+  }
+  std::string absolute = currentDirectory();
+  if (!absolute.ends_with('/')) {
+    absolute.push_back('/');
+  }
+  return absolute.append(path);
 }
 
 std::string hostPathIn(std::string_view folder, std::string_view typedName) {

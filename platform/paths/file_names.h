@@ -24,6 +24,19 @@ std::optional<std::string> acceptedHostPathOf(std::string_view typedName,
 // The process's current directory as the host reports it.
 std::string currentDirectory();
 
+// Why the run cannot work in `folder` (-C), in a few words ("it does not
+// exist"), or nothing when it can: a folder the process may enter.
+std::optional<std::string> whyNoFolderAt(const std::string& folder);
+
+// Makes `folder` the process's current directory; the host's words why
+// not, or nothing.
+std::optional<std::string> enterFolder(const std::string& folder);
+
+// `path` taken from the process's current directory, now: itself when
+// absolute. So a path given before the run enters another folder keeps
+// leading where it did.
+std::string fromCurrentDirectory(const std::string& path);
+
 // The host path of a name typed in a run that works in `folder` (absolute,
 // as the host gives it; empty: the process's current directory, asked now).
 std::string hostPathIn(std::string_view folder, std::string_view typedName);

@@ -81,6 +81,8 @@ a\\b|Bad file name|a folder name is empty (two separators in a row, or one at th
 ..\..\..\..\..\..\..\..\..\..\..\..\..\..\..\..\home|Bad file name|.. would go above the root folder
 1:home|Bad file name|a drive is a letter before the colon
 D:home|Device unavailable|there is no drive D: here; C: is the only one, and its root is the folder /
+.local/share/celestia/extras/home|Bad file name|its folder part ".local" breaks a rule (the name before the full stop is empty); -C DIR takes any folder, so the answer names just the catalog
+extras/my.add.ons/home|Bad file name|its folder part "my.add.ons" breaks a rule (at most one full stop in a name (the .ssc is added to the catalog name)); -C DIR takes any folder, so the answer names just the catalog
 NAMES
 fresh
 printf '3a\001b\nSol\nTerra\n0\n1\n2\n0\n0\n1\n1\n0\n0\n' >answers
@@ -93,12 +95,12 @@ expect_plain "a control character in the name" "Bad file name" \
 fresh
 run_answers "$(mode3 'nosuch\home')"$'\n'
 expect_plain "a missing folder" "Path not found" \
-  "cannot create $W/run/nosuch/home.ssc: the folder $W/run/nosuch does not exist"
+  "cannot create $W/run/nosuch/home.ssc: the folder $W/run/nosuch does not exist (-C DIR takes any folder that does)"
 fresh
 printf 'x' >plain
 run_answers "$(mode3 'plain\home')"$'\n'
 expect_plain "a file where a folder should be" "Path not found" \
-  "cannot open for appending $W/run/plain/home.ssc: $W/run/plain is a file, not a folder"
+  "cannot open for appending $W/run/plain/home.ssc: $W/run/plain is a file, not a folder (-C DIR takes any folder)"
 
 for held in mysys.txt home.ssc; do
   fresh
