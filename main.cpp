@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         seedWord ? static_cast<generation::SeedSource&>(fixedSeed) : clockSeed;
     platform::HostCommandInterpreter interpreter(session.console(), platform::processEnvironment(),
                                                  folder);
-    control::RunWorld world{session.console(), seed, interpreter, folder, clock, picture};
+    control::RunWorld world{session.console(),  seed, interpreter, folder, clock, picture,
+                            commandLine.newStar};
     ending = control::runProgram(world);
   } catch (const platform::TerminalUnusable& unusable) {
     std::cerr << "vornhelm: " << unusable.what() << '\n';

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "control/exit_status.h"
+#include "control/spectral_type.h"
 #include "output/work_file_writer.h"
 #include "platform/files/whole_file.h"
 #include "platform/paths/file_names.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: vornhelm [-C DIR] [--seed N | --again FILE.ssc [--system K]] [--report]\n"
-    "       [--plot FILE.svg]\n"
+    "       [--plot FILE.svg] [--new-star[=TYPE]]\n"
     "       | --answers-of FILE.ssc [--system K] | --help | --version\n";
 
 // The help text stands on both sides of the work file's name.
@@ -36,7 +37,10 @@ constexpr std::string_view kHelpBeforeWorkFile =
     "Celestia loads catalogs from its extras folder. A catalog names the\n"
     "textures 1.jpg to 28.jpg, moon.jpg and asteroid.png and the model\n"
     "roughsphere.cms, which Vornhelm does not make; Celestia falls back to\n"
-    "plain bodies where they are missing.\n"
+    "plain bodies where they are missing. It shows a system only around a\n"
+    "star it knows: when its data is found (CELESTIA_DATA, else its install\n"
+    "folder) and the star is not in it, standard error says so, and\n"
+    "--new-star writes the star to NAME.stc beside the catalog.\n"
     "\n"
     "Files: ";
 constexpr std::string_view kHelpAfterWorkFile =
@@ -58,6 +62,9 @@ constexpr std::string_view kHelpAfterWorkFile =
     "  --again FILE      make FILE.ssc's last system again from its seed and answers,\n"
     "                    into the catalog its first answer names, here (1: FILE has\n"
     "                    none to give; 2: that catalog is FILE itself)\n"
+    "  --new-star[=TYPE] after the catalog is written, add its star to NAME.stc\n"
+    "                    (unless it is there): spectral type TYPE (G2V), a place\n"
+    "                    10 to 100 light years away from the seed and its name\n"
     "  --answers-of FILE print the answers FILE.ssc recorded for its last system,\n"
     "                    as an answers file, and exit (1: it has none to give)\n"
     "  --system K        with --again or --answers-of: its K-th system from the top\n"
@@ -70,7 +77,9 @@ constexpr std::string_view kAnswersOfOption = "--answers-of";
 constexpr std::string_view kAgainOption = "--again";
 constexpr std::string_view kSystemOption = "--system";
 constexpr std::string_view kPlotOption = "--plot";
+constexpr std::string_view kNewStarOption = "--new-star";
 constexpr std::string_view kFolderOption = "-C";
+constexpr std::string_view kDefaultStarType = "G2V";
 
 // A system number: decimal digits, 1 or more.
 std::optional<std::uint64_t> systemFrom(std::string_view text) {
@@ -141,6 +150,29 @@ std::optional<std::string> whyNoPictureAt(const std::string& path, const std::st
     return "that is the work file";
   }
   return std::nullopt;
+}
+
+// "--new-star" or "--new-star=TYPE" at `i`: whether it is that option.
+// `refusal` is set for a type Celestia would not read whole, or a second
+// --new-star.
+bool readNewStar(std::string_view argument, CommandLine& line, std::string& refusal) {
+  std::string_view type = kDefaultStarType;
+  if (argument.size() > kNewStarOption.size() && argument.starts_with(kNewStarOption) &&
+      argument[kNewStarOption.size()] == '=') {
+    type = argument.substr(kNewStarOption.size() + 1);
+  } else if (argument != kNewStarOption) {
+    return false;
+  }
+  if (line.newStar) {
+    refusal = "--new-star is given twice";
+  } else if (!readSpectralType(type)) {
+    refusal = "--new-star=" + std::string(type) +
+              ": Celestia reads no spectral type from that; give one such as G2V, K1V, M5V, "
+              "A0V, B3III, DA5 (the class letter, a subclass digit, the luminosity class)";
+  } else {
+    line.newStar = std::string(type);
+  }
+  return true;
 }
 
 // "-C DIR" or "-CDIR" at `i`, `i` moved past DIR: whether it is that
@@ -241,7 +273,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
       return refuse(err, "--plot needs the name of the picture's file");
     }
     std::string refusal;
-    if (readFolder(arguments, i, line, refusal)) {
+    if (readNewStar(argument, line, refusal) || readFolder(arguments, i, line, refusal)) {
       if (!refusal.empty()) {
         return refuse(err, refusal);
       }
@@ -291,6 +323,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
   }
   if (line.answersOf && line.plot) {
     return refuse(err, "--answers-of prints answers and draws nothing: it takes no --plot");
+  }
+  if (line.answersOf && line.newStar) {
+    return refuse(err, "--answers-of prints answers and writes no star: it takes no --new-star");
   }
   if (line.folder) {
     if (const auto why = platform::whyNoFolderAt(*line.folder)) {

@@ -1,14 +1,15 @@
 // The program's arguments, read into one value before anything else runs.
 // It needs none in normal use. --seed N makes the system of seed N instead
 // of the clock's, --report has a run say what it wrote, --plot FILE.svg has
-// it draw what it wrote, -C DIR has it work in DIR; --help and --version
-// answer and end the program;
-// --answers-of FILE [--system K] prints a catalog's recorded answers
-// instead of running, --again FILE [--system K] runs them with their seed;
-// anything else is refused with the usage line, before the screen is
-// touched. So is a picture no file can be made for (its
+// it draw what it wrote, --new-star[=TYPE] has it write the star beside the
+// catalog, -C DIR has it work in DIR; --help and --version answer and end
+// the program; --answers-of FILE [--system K] prints a catalog's recorded
+// answers instead of running, --again FILE [--system K] runs them with
+// their seed; anything else is refused with the usage line, before the
+// screen is touched. So is a picture no file can be made for (its
 // folder missing or not writable, a folder, device or pipe of that name, or
-// the work file) and a DIR that is no folder to enter.
+// the work file), a DIR that is no folder to enter, and a TYPE Celestia
+// does not read.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,9 @@ struct CommandLine {
   std::optional<std::uint64_t> system;
   // --plot FILE: the picture of the system, written once the catalog is.
   std::optional<std::string> plot;
+  // --new-star[=TYPE]: the spectral type of the star written beside the
+  // catalog once it is complete (G2V when no TYPE is given).
+  std::optional<std::string> newStar;
   // -C DIR: the folder the run works in, as given; paths of the command
   // line are taken from where the program started.
   std::optional<std::string> folder;

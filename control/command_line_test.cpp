@@ -48,6 +48,7 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_NE(help.out.find("--again FILE"), std::string::npos);
   EXPECT_NE(help.out.find("--plot FILE.svg"), std::string::npos);
   EXPECT_NE(help.out.find("extras folder"), std::string::npos);
+  EXPECT_NE(help.out.find("--new-star[=TYPE]"), std::string::npos);
   EXPECT_NE(help.out.find("-C DIR"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
 
@@ -238,6 +239,29 @@ TEST(CommandLine, APictureNoFileCanBeMadeForIsRefused) {
     EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
   }
+}
+
+TEST(CommandLine, NewStarTakesATypeCelestiaReads) {
+  EXPECT_FALSE(run({}).line.newStar.has_value());
+  EXPECT_EQ(run({"--new-star"}).line.newStar, "G2V");
+  EXPECT_EQ(run({"--new-star=K1V", "--seed", "3"}).line.newStar, "K1V");
+  EXPECT_EQ(run({"--new-star=B3 III"}).line.newStar, "B3 III");
+  for (const auto& arguments :
+       std::vector<std::vector<std::string_view>>{{"--new-star="},
+                                                  {"--new-star=g2v"},
+                                                  {"--new-star=G2Vx"},
+                                                  {"--new-star", "--new-star=K1V"},
+                                                  {"--answers-of", "a.ssc", "--new-star"}}) {
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, kExitUsage) << arguments.back();
+    EXPECT_EQ(outcome.err.rfind("vornhelm: --", 0), 0U) << outcome.err;
+    EXPECT_NE(outcome.err.find("new-star"), std::string::npos) << outcome.err;
+  }
+  EXPECT_NE(run({"--new-star=Sun"}).err.find("--new-star=Sun: Celestia reads no spectral type"),
+            std::string::npos);
+  // Its type is written after the option's "=", never taken from the next
+  // argument.
+  EXPECT_EQ(run({"--new-star", "K1V"}).status, kExitUsage);
 }
 
 TEST(CommandLine, FolderToWorkInMustExist) {

@@ -17,6 +17,7 @@
 #include "control/picture_step.h"
 #include "control/plain_line.h"
 #include "control/prompt_sequence.h"
+#include "control/star_step.h"
 #include "control/writing_monitor.h"
 #include "generation/asteroid_generator.h"
 #include "generation/count_loop.h"
@@ -219,6 +220,13 @@ void runMainSequence(RunWorld& world, RunState& run) {
     scan.emplace(*catalogPath, [&definitions](std::string_view bytes) { definitions.feed(bytes); });
   }
 
+  // Whether Celestia knows the star is read beside the writing, from the
+  // files of Celestia's data.
+  std::optional<KnownStarsReading> knownStars;
+  if (!world.newStar) {
+    knownStars.emplace();
+  }
+
   run.judged = std::make_unique<WrittenBodies>(run.settings.starName);
   run.plotting = std::make_unique<plot::PlottingSink<output::WorkFileWriter>>(
       run.writer, world.picture ? beltPlacer() : nullptr, run.judged.get(),
@@ -239,6 +247,16 @@ void runMainSequence(RunWorld& world, RunState& run) {
   }
   run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
   output::deleteWorkFile(world.interpreter);
+  if (knownStars) {
+    if (std::optional<std::string> line =
+            knownStars->warning(run.settings.starName, catalog.path)) {
+      run.warnings.push_back(std::move(*line));
+    }
+  }
+  if (world.newStar) {
+    writeNewStar(world.folder, run.settings.catalogName, run.settings.starName, run.seedWord,
+                 *world.newStar, run.warnings);
+  }
   if (world.picture) {
     const plot::PictureCaption caption{run.settings.catalogName + ".ssc", run.seedWord,
                                        remakeCommand(run.answers, run.seedWord, *world.picture)};

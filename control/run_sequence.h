@@ -29,7 +29,8 @@ namespace control {
 // goes, where its seed comes from, who runs the command that deletes the
 // work file, the folder its file names are taken against (empty: the
 // process's current directory when a file opens), the clock that times its
-// writing, and where the picture of the system goes (--plot), if anywhere.
+// writing, where the picture of the system goes (--plot), if anywhere, and
+// whether the star is written too.
 struct RunWorld {
   platform::Console& console;
   generation::SeedSource& seed;
@@ -37,6 +38,9 @@ struct RunWorld {
   std::string folder;
   platform::Clock& clock;
   std::optional<std::string> picture{};
+  // The spectral type of the star to write beside the catalog (--new-star),
+  // if it is to be written.
+  std::optional<std::string> newStar{};
 };
 
 // Everything that lives for the whole run.

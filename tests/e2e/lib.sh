@@ -70,6 +70,9 @@ need() {
 }
 
 WORK=$(mktemp -d)
+# Which stars Celestia knows comes from its data, which this machine may
+# hold: a test that wants some names its own.
+export CELESTIA_DATA="$WORK/no-celestia-data"
 TMUX_SOCKET="$WORK/tmux.sock"
 # end_programs: a program still running in a pane when the test ends gets
 # SIGTERM and a moment to exit before its terminal goes. Killing the server

@@ -1,0 +1,158 @@
+#include "control/star_step.h"
+
+#include <system_error>
+#include <utility>
+
+#include "base/text_bytes.h"
+#include "control/spectral_type.h"
+#include "control/star_entry.h"
+#include "output/catalog_escape.h"
+#include "platform/files/celestia_data.h"
+#include "platform/files/channels.h"
+#include "platform/files/file_survey.h"
+#include "platform/screen/cp437.h"
+
+namespace control {
+namespace {
+
+std::string escapedName(const std::string& name) {
+  std::string escaped;
+  output::writeEscapedName(name, platform::cp437CodePoint,
+                           [&escaped](std::string_view piece) { escaped.append(piece); });
+  return escaped;
+}
+
+// The file's text, or empty when it cannot be read.
+std::string textOf(const std::string& path) {
+  std::string text;
+  int error = 0;
+  if (!platform::readFile(
+          path, [&text](std::string_view bytes) { text.append(bytes); }, error)) {
+    text.clear();
+  }
+  return text;
+}
+
+// What Celestia reads of a text appended to as the catalog is: up to a
+// Ctrl-Z in its last 128 bytes, where appending begins.
+std::string_view beforeAppending(std::string_view text) {
+  const std::size_t tail = text.size() > 128 ? text.size() - 128 : 0;
+  const std::size_t stop = text.find(base::kCtrlZ, tail);
+  return stop == std::string_view::npos ? text : text.substr(0, stop);
+}
+
+}  // namespace
+
+std::optional<std::string> starNameInCelestia(const std::string& typedStarName) {
+  if (typedStarName.empty() || typedStarName.find('/') != std::string::npos) {
+    return std::nullopt;
+  }
+  return unescapedString(escapedName(typedStarName));
+}
+
+std::string starCatalogPathFor(const std::string& catalogPath) {
+  std::string path = catalogPath;
+  if (path.ends_with(".ssc")) {
+    path.resize(path.size() - 4);
+  }
+  return path.append(".stc");
+}
+
+KnownStarsReading::KnownStarsReading() {
+  // Finding the files takes a few looks at folders; only reading them is
+  // worth a thread, and a run without Celestia's data starts none.
+  std::optional<platform::StarFiles> found = platform::celestiaStarFilesHere();
+  if (!found) {
+    return;
+  }
+  try {
+    thread_ = std::make_unique<platform::SideThread>(
+        "vh-stars", [this, files = std::move(*found)](platform::SideThread&) {
+          for (const std::string& path : files.nameLists) {
+            if (stop_) {
+              return;
+            }
+            known_.addNameList(textOf(path));
+          }
+          for (const std::string& path : files.catalogs) {
+            if (stop_) {
+              return;
+            }
+            known_.addStarCatalog(textOf(path));
+          }
+        });
+  } catch (const std::system_error&) {
+    // No thread to be had: the run goes on without the warning.
+  }
+}
+
+KnownStarsReading::~KnownStarsReading() {
+  stop_ = true;
+}
+
+std::optional<std::string> KnownStarsReading::warning(const std::string& starName,
+                                                      const std::string& catalogPath) {
+  if (!thread_) {
+    return std::nullopt;
+  }
+  while (!thread_->ended()) {
+    thread_->waitForProgress(thread_->progressed(), nullptr);
+  }
+  try {
+    thread_->join();
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> name = starNameInCelestia(starName);
+  if (!name || known_.knows(*name)) {
+    return std::nullopt;
+  }
+  const std::string beside = starCatalogPathFor(catalogPath);
+  KnownStars besideCatalog;
+  besideCatalog.addStarCatalog(textOf(beside));
+  if (besideCatalog.knows(*name)) {
+    return std::nullopt;
+  }
+  return "vornhelm: warning: Celestia knows no star named \"" + starName +
+         "\", so it will show none of this system; --new-star writes one to " + beside;
+}
+
+void writeNewStar(const std::string& folder, const std::string& catalogName,
+                  const std::string& starName, std::uint16_t seed, const std::string& typeText,
+                  std::vector<std::string>& notes) {
+  const std::optional<std::string> name = starNameInCelestia(starName);
+  const std::optional<SpectralType> type = readSpectralType(typeText);
+  if (!name || !type) {
+    return;
+  }
+  platform::Channels channels(folder);
+  try {
+    channels.openAppend(platform::Channel::Catalog, catalogName + ".stc");
+    const std::string path = channels.appended(platform::Channel::Catalog).path;
+    const std::string text = textOf(path);
+    const std::string_view kept = beforeAppending(text);
+    KnownStars defined;
+    defined.addStarCatalog(kept);
+    if (defined.knows(*name)) {
+      channels.rollBack();
+      notes.push_back("vornhelm: " + path + " defines the star \"" + starName +
+                      "\" already, so it is left as it is");
+      return;
+    }
+    // The old text's last line ends before the star's first.
+    if (!kept.empty() && kept.back() != '\n') {
+      channels.write(platform::Channel::Catalog, std::string_view("\r\n", 2));
+    }
+    const StarPlace place = starPlaceOf(seed, *name);
+    channels.write(platform::Channel::Catalog,
+                   starEntry(escapedName(starName), catalogName, seed, typeText, place,
+                             absoluteMagnitudeOf(*type)));
+    channels.close(platform::Channel::Catalog);
+    channels.keepFiles(platform::Channel::Work);
+  } catch (...) {
+    channels.rollBack();
+    throw;
+  }
+}
+
+}  // namespace control
