@@ -159,6 +159,18 @@ grep -qF "vornhelm: -C $WORK/run/missing: there is no such folder" err.txt ||
 err.txt
 out.txt" ] || fail "a missing -C folder left files: $(ls)"
 [ ! -s out.txt ] || fail "a missing -C folder touched the screen"
+# On a terminal: the refusal and nothing else, the screen not cleared; the
+# same for a type Celestia does not read.
+if have tmux "the refusals on a terminal"; then
+  cd "$WORK" && start_shell
+  for arguments in "-C missing" "--new-star=g2v"; do
+    shell_run "./vh $arguments"
+    expect_eq 2 "$(wait_exit 10)" "status of $arguments on a terminal"
+    screen | grep -q "Exit Program" && fail "the screen was drawn before refusing $arguments"
+    screen | grep -q "^vornhelm: ${arguments%%=*}" || fail "no refusal of $arguments on the terminal"
+  done
+  stop_session
+fi
 
 # --- Faults: the catalog is complete, the star whole or not at all -----------
 # A folder in the star's place.
