@@ -99,6 +99,20 @@ for seed in $(seq 1 20); do
     fail "pick$seed.svg is no picture"
 done
 
+# An add-on in the user's extras folder, made with -C, its star with it:
+# the star the README shows for seed 42 around Vornstar.
+addon='mkdir -p ~/.local/share/Celestia/extras/vornhelm
+vornhelm -C ~/.local/share/Celestia/extras/vornhelm --new-star'
+in_docs "$README" "$addon"
+mkdir -p readme-addon/home
+(cd readme-addon && printf '3home\nVornstar\nTerra\n1\n1\n2\n1\n1\n1\n1\n0.2\n5\n' |
+  HOME="$WORK/readme-addon/home" setsid -w bash -c "set -e; ${addon//--new-star/--seed 42 --new-star}" \
+    >out.txt 2>err.txt) || fail "the add-on recipe failed: $(cat readme-addon/err.txt)"
+extras=readme-addon/home/.local/share/Celestia/extras/vornhelm
+loads "$extras/home.ssc"
+[ -s "$extras/home.stc" ] || fail "the add-on recipe wrote no star"
+in_docs "$README" "$(tr -d '\r' <"$extras/home.stc")"
+
 # --- The manual's examples ---------------------------------------------------------
 recipe "$MANUAL" manual "printf '3home\\nSol\\nTerra\\n4\\n1000\\n5000\\n3\\n1\\n5\\n5\\n0.2\\n10\\n' | vornhelm"
 loads manual/home.ssc
