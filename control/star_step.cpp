@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/text_bytes.h"
+#include "control/mended_report.h"
 #include "control/spectral_type.h"
 #include "control/star_entry.h"
 #include "output/catalog_escape.h"
@@ -131,6 +132,10 @@ void writeNewStar(const std::string& folder, const std::string& catalogName,
     const std::string path = channels.appended(platform::Channel::Catalog).path;
     const std::string text = textOf(path);
     const std::string_view kept = beforeAppending(text);
+    // What a run killed while it wrote this file had begun is undone by now.
+    for (std::string& line : mendedLines(channels.mended())) {
+      notes.push_back(std::move(line));
+    }
     KnownStars defined;
     defined.addStarCatalog(kept);
     if (defined.knows(*name)) {

@@ -50,8 +50,9 @@ class KnownStarsReading {
 // Appends the star to NAME.stc in `folder` (the run's; empty: the current
 // directory) unless that file defines it already, as the catalog is
 // appended to: locked, journaled, and put back as it was when any step
-// fails or a signal ends the run first, which is then raised. The line
-// for standard error when the star was there already goes to `notes`.
+// fails or a signal ends the run first, which is then raised. The lines
+// for standard error go to `notes`: what a killed run had left in the file
+// and was put back, and that the star was there already.
 void writeNewStar(const std::string& folder, const std::string& catalogName,
                   const std::string& starName, std::uint16_t seed, const std::string& typeText,
                   std::vector<std::string>& notes);

@@ -183,6 +183,34 @@ grep -qF "vornhelm: Path/File access error: cannot open for appending $WORK/run/
   err.txt || fail "the plain line of a folder in the star's place: $(cat err.txt)"
 cmp -s home.ssc "$WORK/vornstar.ssc" || fail "the catalog is not whole after the star failed"
 
+# Another run holds the star file: the catalog is complete, the star file
+# as it was.
+if have python3 "the star file held by another run"; then
+  fresh
+  planets home Vornstar >answers
+  printf '# my stars\n' >home.stc
+  snapshot home.stc
+  python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1], "a")
+fcntl.flock(f, fcntl.LOCK_EX)
+open(sys.argv[2], "w").close()
+time.sleep(60)' home.stc "$WORK/held" &
+  HOLDER=$!
+  in_background "$HOLDER"
+  deadline=$((SECONDS + 10))
+  until [ -e "$WORK/held" ]; do
+    ((SECONDS < deadline)) || fail "no lock could be taken on home.stc"
+    sleep 0.01
+  done
+  run_star --new-star
+  kill "$HOLDER" && wait "$HOLDER" 2>/dev/null
+  expect_report "Permission denied"
+  grep -qF "cannot append to $WORK/run/home.stc: another run (process $HOLDER) is using it" err.txt ||
+    fail "the plain line of a star file held by another run: $(cat err.txt)"
+  expect_as_before "a star file held by another run"
+  cmp -s home.ssc "$WORK/vornstar.ssc" || fail "the catalog is not whole after the held star file"
+fi
+
 # A signal as the star is written: strace makes the write fail and sends
 # SIGTERM with it. The star file is as it was, the catalog complete.
 if have strace "the signal as the star is written"; then
@@ -198,6 +226,32 @@ if have strace "the signal as the star is written"; then
   grep -q 'The star of home.ssc' strace.log || fail "the signal came at another write: $(cat strace.log)"
   expect_as_before "SIGTERM as the star is written"
   cmp -s home.ssc "$WORK/vornstar.ssc" || fail "the catalog is not whole after the signal"
+fi
+
+# Killed once the star is written but before it is synced: the next run
+# that writes a star there puts the file back first, and says so.
+if have strace "the run killed as the star is synced"; then
+  fresh
+  planets home Vornstar >answers
+  printf '# my stars\n' >home.stc
+  snapshot home.stc
+  env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -o strace.log -P "$PWD/home.stc" \
+    -e trace=fsync,fdatasync -e inject=fsync,fdatasync:signal=SIGKILL:when=1 \
+    setsid -w "$VORNHELM" --seed "$SEED" --new-star <answers >out.txt 2>err.txt
+  STATUS=$?
+  expect_eq 137 "$STATUS" "status of the run killed as the star is synced"
+  [ -e home.stc-journal ] && grep -q Vornstar home.stc ||
+    fail "the killed run left no star and journal to put back: $(ls)"
+  cmp -s home.ssc "$WORK/vornstar.ssc" || fail "the catalog is not whole after the kill"
+  planets home Other >answers
+  run_star --new-star
+  expect_eq 0 "$STATUS" "status of the run after the kill"
+  grep -q "^vornhelm: .*$WORK/run/home.stc" err.txt || fail "the put back is not told: $(cat err.txt)"
+  grep -q Vornstar home.stc && fail "the killed run's star is still there"
+  head -c "$(size_of "$WORK/before/0")" home.stc | cmp -s - "$WORK/before/0" ||
+    fail "the star file does not begin with what it held before the killed run"
+  grep -q '^"Other"' home.stc || fail "the run after the kill wrote no star"
+  [ -z "$(find . -name '*-journal')" ] || fail "a journal is left after the run after the kill"
 fi
 
 # A disk that fills: one file system, made fuller run by run. Each run ends
