@@ -5,11 +5,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/error_code.h"
 
 namespace control {
 
 std::string plainLine(const base::RunTimeError& error);
+
+// For a "Path not found" of the catalog: the first folder part of the
+// typed catalog name that the name rules count down to another name
+// ("addonsdir" to "addonsdi.r"), said in a few words to add to the plain
+// line, when the error's detail names the folder it became; else empty.
+// So a user who made the folder as typed sees why it was not found.
+std::string countedFolderNote(const base::RunTimeError& error, std::string_view typedCatalogName);
 
 }  // namespace control

@@ -292,6 +292,13 @@ RunEnding runProgram(RunWorld& world) {
   } catch (const base::RunTimeError& error) {
     status = reportRunTimeError(world.console, error, takeBackFiles);
     addPlainLine(notes, error);
+    if (run && !notes.empty()) {
+      try {
+        notes.back().append(countedFolderNote(error, run->settings.catalogName));
+      } catch (const std::bad_alloc&) {
+        // The plain line stands without it.
+      }
+    }
   } catch (const BreakRequest&) {
     status = reportBreak(world.console, takeBackFiles);
   } catch (const platform::SignalEnding& ending) {

@@ -96,6 +96,13 @@ fresh
 run_answers "$(mode3 'nosuch\home')"$'\n'
 expect_plain "a missing folder" "Path not found" \
   "cannot create $W/run/nosuch/home.ssc: the folder $W/run/nosuch does not exist (-C DIR takes any folder that does)"
+# A folder part the name rules count down to another name: the folder made
+# as typed is not the one looked for.
+fresh
+mkdir addonsdir
+run_answers "$(mode3 'addonsdir/home')"$'\n'
+expect_plain "a folder part counted down" "Path not found" \
+  "cannot create $W/run/addonsdi.r/home.ssc: the folder $W/run/addonsdi.r does not exist (-C DIR takes any folder that does); the answer's folder part \"addonsdir\" counts as \"addonsdi.r\" by the name rules"
 fresh
 printf 'x' >plain
 run_answers "$(mode3 'plain\home')"$'\n'
