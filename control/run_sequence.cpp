@@ -224,7 +224,7 @@ void runMainSequence(RunWorld& world, RunState& run) {
   // files of Celestia's data.
   std::optional<KnownStarsReading> knownStars;
   if (!world.newStar) {
-    knownStars.emplace();
+    knownStars.emplace(run.settings.starName);
   }
 
   run.judged = std::make_unique<WrittenBodies>(run.settings.starName);
@@ -248,8 +248,7 @@ void runMainSequence(RunWorld& world, RunState& run) {
   run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
   output::deleteWorkFile(world.interpreter);
   if (knownStars) {
-    if (std::optional<std::string> line =
-            knownStars->warning(run.settings.starName, catalog.path)) {
+    if (std::optional<std::string> line = knownStars->warning(catalog.path)) {
       run.warnings.push_back(std::move(*line));
     }
   }

@@ -5,14 +5,20 @@
 namespace control {
 namespace {
 
-std::string folded(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
+char folded(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (folded(a[i]) != folded(b[i])) {
+      return false;
     }
   }
-  return key;
+  return true;
 }
 
 int hexValue(char c) {
@@ -38,22 +44,6 @@ void appendUtf8(std::string& out, char32_t code) {
     out += static_cast<char>(0xE0 | (code >> 12));
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-// The names of one string, parted at its colons.
-template <class Add>
-void eachName(std::string_view names, Add&& add) {
-  std::size_t start = 0;
-  while (start <= names.size()) {
-    std::size_t end = names.find(':', start);
-    if (end == std::string_view::npos) {
-      end = names.size();
-    }
-    if (end > start) {
-      add(names.substr(start, end - start));
-    }
-    start = end + 1;
   }
 }
 
@@ -94,17 +84,27 @@ std::string unescapedString(std::string_view quotedText) {
   return text;
 }
 
-void KnownStars::add(std::string_view name) {
-  names_.insert(folded(name));
+StarNameSearch::StarNameSearch(std::string_view name) : name_(name) {}
+
+void StarNameSearch::consider(std::string_view candidate) {
+  found_ = found_ || sameWithoutCase(candidate, name_);
 }
 
-bool KnownStars::knows(std::string_view name) const {
-  return names_.contains(folded(name));
-}
-
-void KnownStars::addNameList(std::string_view text) {
+void StarNameSearch::considerNames(std::string_view names) {
   std::size_t start = 0;
-  while (start < text.size()) {
+  while (!found_ && start <= names.size()) {
+    std::size_t end = names.find(':', start);
+    if (end == std::string_view::npos) {
+      end = names.size();
+    }
+    consider(names.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+void StarNameSearch::searchNameList(std::string_view text) {
+  std::size_t start = 0;
+  while (!found_ && start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) {
       end = text.size();
@@ -115,16 +115,16 @@ void KnownStars::addNameList(std::string_view text) {
     }
     // The catalog number before the first colon is no name.
     if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-      eachName(line.substr(colon + 1), [this](std::string_view name) { add(name); });
+      considerNames(line.substr(colon + 1));
     }
     start = end + 1;
   }
 }
 
-void KnownStars::addStarCatalog(std::string_view text) {
+void StarNameSearch::searchStarCatalog(std::string_view text) {
   int depth = 0;
   std::size_t at = 0;
-  while (at < text.size()) {
+  while (!found_ && at < text.size()) {
     const char c = text[at];
     if (c == '#') {
       const std::size_t end = text.find('\n', at);
@@ -133,13 +133,19 @@ void KnownStars::addStarCatalog(std::string_view text) {
     }
     if (c == '"') {
       std::size_t end = at + 1;
+      bool escaped = false;
       while (end < text.size() && text[end] != '"') {
+        escaped = escaped || text[end] == '\\';
         end += text[end] == '\\' ? 2 : 1;
       }
       end = std::min(end, text.size());
       if (depth == 0) {
-        const std::string names = unescapedString(text.substr(at + 1, end - at - 1));
-        eachName(names, [this](std::string_view name) { add(name); });
+        const std::string_view quoted = text.substr(at + 1, end - at - 1);
+        if (escaped) {
+          considerNames(unescapedString(quoted));
+        } else {
+          considerNames(quoted);
+        }
       }
       at = end + 1;
       continue;

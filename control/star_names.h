@@ -1,30 +1,36 @@
-// The names of the stars Celestia knows, read from its files: the name
-// list (starnames.dat: a line a star, its catalog number and then its
-// names, each after a colon) and star catalogs (.stc: each entry's names,
-// one string with the names parted by colons, before its braces). Celestia
-// matches a star's name without regard to letter case, and so do these.
+// Whether Celestia's files name a star: its name list (starnames.dat: a
+// line a star, its catalog number and then its names, each after a colon)
+// and star catalogs (.stc: each entry's names, one string with the names
+// parted by colons, before its braces). Celestia matches a star's name
+// without regard to letter case, and so does the search. It looks for one
+// name and keeps none of the others, so reading all of Celestia's data
+// costs no more memory than its largest file.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace control {
 
-class KnownStars {
+class StarNameSearch {
  public:
-  // The names of a starnames.dat text.
-  void addNameList(std::string_view text);
-  // The names of a .stc text, its escapes read as Celestia reads them.
-  void addStarCatalog(std::string_view text);
-  void add(std::string_view name);
+  // `name` as Celestia reads it (escapes undone).
+  explicit StarNameSearch(std::string_view name);
 
-  // Whether a star of this name (as Celestia reads it) is known.
-  [[nodiscard]] bool knows(std::string_view name) const;
-  [[nodiscard]] bool empty() const { return names_.empty(); }
+  // Looks through a starnames.dat text.
+  void searchNameList(std::string_view text);
+  // Looks through a .stc text, its escapes read as Celestia reads them.
+  void searchStarCatalog(std::string_view text);
+
+  [[nodiscard]] bool found() const { return found_; }
 
  private:
-  std::unordered_set<std::string> names_;
+  void consider(std::string_view candidate);
+  // Each name of a string of names parted by colons.
+  void considerNames(std::string_view names);
+
+  std::string name_;
+  bool found_ = false;
 };
 
 // A quoted string's text, its escapes read (\" \\ \n \t and \uXXXX as

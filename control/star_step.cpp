@@ -59,7 +59,11 @@ std::string starCatalogPathFor(const std::string& catalogPath) {
   return path.append(".stc");
 }
 
-KnownStarsReading::KnownStarsReading() {
+KnownStarsReading::KnownStarsReading(const std::string& starName)
+    : starName_(starName), name_(starNameInCelestia(starName)) {
+  if (!name_) {
+    return;
+  }
   // Finding the files takes a few looks at folders; only reading them is
   // worth a thread, and a run without Celestia's data starts none.
   std::optional<platform::StarFiles> found = platform::celestiaStarFilesHere();
@@ -69,18 +73,20 @@ KnownStarsReading::KnownStarsReading() {
   try {
     thread_ = std::make_unique<platform::SideThread>(
         "vh-stars", [this, files = std::move(*found)](platform::SideThread&) {
+          StarNameSearch search(*name_);
           for (const std::string& path : files.nameLists) {
-            if (stop_) {
-              return;
+            if (stop_ || search.found()) {
+              break;
             }
-            known_.addNameList(textOf(path));
+            search.searchNameList(textOf(path));
           }
           for (const std::string& path : files.catalogs) {
-            if (stop_) {
-              return;
+            if (stop_ || search.found()) {
+              break;
             }
-            known_.addStarCatalog(textOf(path));
+            search.searchStarCatalog(textOf(path));
           }
+          known_ = search.found();
         });
   } catch (const std::system_error&) {
     // No thread to be had: the run goes on without the warning.
@@ -91,8 +97,7 @@ KnownStarsReading::~KnownStarsReading() {
   stop_ = true;
 }
 
-std::optional<std::string> KnownStarsReading::warning(const std::string& starName,
-                                                      const std::string& catalogPath) {
+std::optional<std::string> KnownStarsReading::warning(const std::string& catalogPath) {
   if (!thread_) {
     return std::nullopt;
   }
@@ -104,17 +109,16 @@ std::optional<std::string> KnownStarsReading::warning(const std::string& starNam
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
-  const std::optional<std::string> name = starNameInCelestia(starName);
-  if (!name || known_.knows(*name)) {
+  if (known_) {
     return std::nullopt;
   }
   const std::string beside = starCatalogPathFor(catalogPath);
-  KnownStars besideCatalog;
-  besideCatalog.addStarCatalog(textOf(beside));
-  if (besideCatalog.knows(*name)) {
+  StarNameSearch besideCatalog(*name_);
+  besideCatalog.searchStarCatalog(textOf(beside));
+  if (besideCatalog.found()) {
     return std::nullopt;
   }
-  return "vornhelm: warning: Celestia knows no star named \"" + starName +
+  return "vornhelm: warning: Celestia knows no star named \"" + starName_ +
          "\", so it will show none of this system; --new-star writes one to " + beside;
 }
 
@@ -136,9 +140,9 @@ void writeNewStar(const std::string& folder, const std::string& catalogName,
     for (std::string& line : mendedLines(channels.mended())) {
       notes.push_back(std::move(line));
     }
-    KnownStars defined;
-    defined.addStarCatalog(kept);
-    if (defined.knows(*name)) {
+    StarNameSearch defined(*name);
+    defined.searchStarCatalog(kept);
+    if (defined.found()) {
       channels.rollBack();
       notes.push_back("vornhelm: " + path + " defines the star \"" + starName +
                       "\" already, so it is left as it is");

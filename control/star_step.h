@@ -25,12 +25,13 @@ std::optional<std::string> starNameInCelestia(const std::string& typedStarName);
 // NAME.stc beside the catalog at `catalogPath` (its host path).
 std::string starCatalogPathFor(const std::string& catalogPath);
 
-// Reads the names of the stars Celestia knows on a thread beside the run,
-// from the moment it is made; finds the files to read first, and starts no
-// thread when no data of Celestia's is found.
+// Looks for the run's star in the files of Celestia's data on a thread
+// beside the run, from the moment it is made; finds the files first, and
+// starts no thread when no data of Celestia's is found or the name is no
+// star's.
 class KnownStarsReading {
  public:
-  KnownStarsReading();
+  explicit KnownStarsReading(const std::string& starName);
   // Stops the reading between two files.
   ~KnownStarsReading();
   KnownStarsReading(const KnownStarsReading&) = delete;
@@ -39,11 +40,13 @@ class KnownStarsReading {
   // Once the catalog is complete: the warning for a star Celestia does not
   // know (nor the NAME.stc beside the catalog), or nothing, also when no
   // data of Celestia's is found or the reading could not be done.
-  std::optional<std::string> warning(const std::string& starName, const std::string& catalogPath);
+  std::optional<std::string> warning(const std::string& catalogPath);
 
  private:
+  std::string starName_;
+  std::optional<std::string> name_;  // as Celestia reads it
   std::atomic<bool> stop_ = false;
-  KnownStars known_;
+  bool known_ = false;  // set by the thread before it ends
   std::unique_ptr<platform::SideThread> thread_;
 };
 
