@@ -25,10 +25,11 @@ std::string plainLine(const base::RunTimeError& error) {
   return line;
 }
 
-std::string countedFolderNote(const base::RunTimeError& error, std::string_view typedCatalogName) {
-  if (error.code() != ErrorCode::PathNotFound) {
-    return {};
-  }
+namespace {
+
+// The first folder part of the typed name that the name rules count down
+// to another name, said in a few words; empty when there is none.
+std::string countedFolderPart(std::string_view typedCatalogName) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = typedCatalogName.find_first_of("/\\", start);
@@ -41,16 +42,29 @@ std::string countedFolderNote(const base::RunTimeError& error, std::string_view 
       continue;
     }
     const std::optional<std::string> counted = platform::acceptedHostPathOf(part, "/");
-    if (!counted || counted->substr(1) == part) {
-      continue;
+    if (counted && counted->substr(1) != part) {
+      return "; the answer's folder part \"" + std::string(part) + "\" counts as \"" +
+             counted->substr(1) + "\" by the name rules";
     }
-    const std::string becomes = counted->substr(1);
-    if (error.detail().find("/" + becomes) == std::string::npos) {
-      return {};
-    }
-    return "; the answer's folder part \"" + std::string(part) + "\" counts as \"" + becomes +
-           "\" by the name rules";
   }
+}
+
+}  // namespace
+
+std::string catalogFolderNote(const base::RunTimeError& error, std::string_view typedCatalogName,
+                              std::string_view catalogPath) {
+  if (error.code() != ErrorCode::PathNotFound || catalogPath.empty()) {
+    return {};
+  }
+  const std::string& detail = error.detail();
+  const bool ofTheCatalog = detail.find(std::string(catalogPath) + ": ") != std::string::npos;
+  const bool ofAFolder = detail.find(" does not exist") != std::string::npos ||
+                         detail.find(" is a file, not a folder") != std::string::npos;
+  if (!ofTheCatalog || !ofAFolder) {
+    return {};
+  }
+  return countedFolderPart(typedCatalogName) +
+         "; -C DIR takes any folder, so the answer names just the catalog";
 }
 
 }  // namespace control

@@ -13,11 +13,13 @@ namespace control {
 
 std::string plainLine(const base::RunTimeError& error);
 
-// For a "Path not found" of the catalog: the first folder part of the
-// typed catalog name that the name rules count down to another name
-// ("addonsdir" to "addonsdi.r"), said in a few words to add to the plain
-// line, when the error's detail names the folder it became; else empty.
-// So a user who made the folder as typed sees why it was not found.
-std::string countedFolderNote(const base::RunTimeError& error, std::string_view typedCatalogName);
+// For a "Path not found" of the catalog at `catalogPath` (its host path)
+// that comes from a folder on its way: a few words to add to the plain
+// line, saying that -C DIR takes any folder, and naming the first folder
+// part of the typed name that the name rules count down to another name
+// ("addonsdir" to "addonsdi.r"), so a user who made the folder as typed
+// sees why it was not found. Empty for any other error.
+std::string catalogFolderNote(const base::RunTimeError& error, std::string_view typedCatalogName,
+                              std::string_view catalogPath);
 
 }  // namespace control

@@ -293,9 +293,13 @@ RunEnding runProgram(RunWorld& world) {
     addPlainLine(notes, error);
     if (run && !notes.empty()) {
       try {
-        notes.back().append(countedFolderNote(error, run->settings.catalogName));
-      } catch (const std::bad_alloc&) {
-        // The plain line stands without it.
+        const std::string typed = run->settings.catalogName;
+        const std::optional<std::string> catalogPath = platform::acceptedHostPathOf(
+            typed + ".ssc", world.folder.empty() ? platform::currentDirectory() : world.folder);
+        notes.back().append(catalogFolderNote(error, typed, catalogPath.value_or("")));
+      } catch (...) {
+        // The plain line stands without it: memory or the current folder
+        // is gone.
       }
     }
   } catch (const BreakRequest&) {

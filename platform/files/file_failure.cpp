@@ -35,13 +35,11 @@ std::string missingFolderOf(std::string_view path) {
     }
     reached.assign(folder.substr(0, end));
     struct stat status {};
-    // The folder may come from the typed name, whose parts the name rules
-    // count down to 8.3: -C takes any folder as it is.
     if (::stat(reached.c_str(), &status) != 0) {
-      return "the folder " + reached + " does not exist (-C DIR takes any folder that does)";
+      return "the folder " + reached + " does not exist";
     }
     if (!S_ISDIR(status.st_mode)) {
-      return reached + " is a file, not a folder (-C DIR takes any folder)";
+      return reached + " is a file, not a folder";
     }
     at = end + 1;
   }

@@ -95,19 +95,19 @@ expect_plain "a control character in the name" "Bad file name" \
 fresh
 run_answers "$(mode3 'nosuch\home')"$'\n'
 expect_plain "a missing folder" "Path not found" \
-  "cannot create $W/run/nosuch/home.ssc: the folder $W/run/nosuch does not exist (-C DIR takes any folder that does)"
+  "cannot create $W/run/nosuch/home.ssc: the folder $W/run/nosuch does not exist; -C DIR takes any folder, so the answer names just the catalog"
 # A folder part the name rules count down to another name: the folder made
 # as typed is not the one looked for.
 fresh
 mkdir addonsdir
 run_answers "$(mode3 'addonsdir/home')"$'\n'
 expect_plain "a folder part counted down" "Path not found" \
-  "cannot create $W/run/addonsdi.r/home.ssc: the folder $W/run/addonsdi.r does not exist (-C DIR takes any folder that does); the answer's folder part \"addonsdir\" counts as \"addonsdi.r\" by the name rules"
+  "cannot create $W/run/addonsdi.r/home.ssc: the folder $W/run/addonsdi.r does not exist; the answer's folder part \"addonsdir\" counts as \"addonsdi.r\" by the name rules; -C DIR takes any folder, so the answer names just the catalog"
 fresh
 printf 'x' >plain
 run_answers "$(mode3 'plain\home')"$'\n'
 expect_plain "a file where a folder should be" "Path not found" \
-  "cannot open for appending $W/run/plain/home.ssc: $W/run/plain is a file, not a folder (-C DIR takes any folder)"
+  "cannot open for appending $W/run/plain/home.ssc: $W/run/plain is a file, not a folder; -C DIR takes any folder, so the answer names just the catalog"
 
 for held in mysys.txt home.ssc; do
   fresh
