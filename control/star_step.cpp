@@ -7,7 +7,7 @@
 #include "control/mended_report.h"
 #include "control/spectral_type.h"
 #include "control/star_entry.h"
-#include "output/catalog_escape.h"
+#include "output/catalog_definitions.h"
 #include "platform/files/celestia_data.h"
 #include "platform/files/channels.h"
 #include "platform/files/file_survey.h"
@@ -16,11 +16,10 @@
 namespace control {
 namespace {
 
-std::string escapedName(const std::string& name) {
-  std::string escaped;
-  output::writeEscapedName(name, platform::cp437CodePoint,
-                           [&escaped](std::string_view piece) { escaped.append(piece); });
-  return escaped;
+// The name as the catalog holds it, so the star's entry names the parent
+// the catalog's bodies name.
+std::string catalogFormOf(const std::string& name) {
+  return output::catalogNameOf(name, platform::cp437CodePoint);
 }
 
 // The file's text, or empty when it cannot be read.
@@ -48,7 +47,7 @@ std::optional<std::string> starNameInCelestia(const std::string& typedStarName) 
   if (typedStarName.empty() || typedStarName.find('/') != std::string::npos) {
     return std::nullopt;
   }
-  return unescapedString(escapedName(typedStarName));
+  return unescapedString(catalogFormOf(typedStarName));
 }
 
 std::string starCatalogPathFor(const std::string& catalogPath) {
@@ -154,7 +153,7 @@ void writeNewStar(const std::string& folder, const std::string& catalogName,
     }
     const StarPlace place = starPlaceOf(seed, *name);
     channels.write(platform::Channel::Catalog,
-                   starEntry(escapedName(starName), catalogName, seed, typeText, place,
+                   starEntry(catalogFormOf(starName), catalogName, seed, typeText, place,
                              absoluteMagnitudeOf(*type)));
     channels.close(platform::Channel::Catalog);
     channels.keepFiles(platform::Channel::Work);

@@ -82,6 +82,16 @@ printf '%s\n' '"Alpha:VORNSTAR" { RA 1 Dec 2 Distance 30 SpectralType "K0V" AbsM
   cmp -s - head.txt || fail "the second star does not follow the first: $(cat head.txt)"
 grep -q $'^\tAbsMag 14.20\r$' home.stc || fail "an M5V star's magnitude: $(cat home.stc)"
 
+# The star is named as the catalog names the parent of its bodies, escapes
+# and the rewrite's changes (a full stop after a blank) and all.
+fresh
+planets home 'Vorn "x" * . ab' >answers
+run_star --new-star
+expect_eq 0 "$STATUS" "status of a star with a name the catalog changes"
+parent=$(grep -a '^"Kel 1" "' home.ssc | tr -d '\r' | sed 's/^"Kel 1" //')
+[ -n "$parent" ] && [ "$(sed -n 2p home.stc | tr -d '\r')" = "$parent" ] ||
+  fail "the star is named $(sed -n 2p home.stc), the catalog's bodies go round $parent"
+
 # A star name holding / (a belt around a planet) is no star.
 fresh
 printf '2belt\nSol/Earth\nRock\n2\n1\n2\n1\n2\n0\n0\n' >answers
