@@ -6,6 +6,7 @@
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
+need_real_reader
 
 # planets NAME STAR: mode 3, one planet with one moon.
 planets() {
@@ -47,7 +48,7 @@ awk 'NR == 2 && $0 != "\"Vornstar\"" { exit 1 }
      END { if (NR != 9) exit 1 }' stc.txt || fail "the star entry: $(cat stc.txt)"
 [ "$(grep -c $'\r$' home.stc)" = 9 ] || fail "the star's lines do not end in CR LF as the catalog's"
 cp home.ssc "$WORK/vornstar.ssc" && cp home.stc "$WORK/vornstar.stc"
-python3 "$HERE/catalog_reader.py" home.ssc >reader.txt || fail "the catalog does not load: $(cat reader.txt)"
+expect_eq clean "$(verdict_of home.ssc)" "the real reader's verdict on the catalog of a --new-star run"
 
 # The same run elsewhere gives the same star, and the catalog is the one a
 # run without --new-star writes.
@@ -151,6 +152,7 @@ run_star -C link --new-star --plot vorn.svg --report
 expect_eq 0 "$STATUS" "status of a run with -C"
 cmp -s "$ADDON/home.ssc" "$WORK/vornstar.ssc" || fail "-C: the catalog is not the one of the run"
 cmp -s "$ADDON/home.stc" "$WORK/vornstar.stc" || fail "-C: the star is not the one of the run"
+expect_eq clean "$(verdict_of "$ADDON/home.ssc")" "the real reader's verdict on the add-on's catalog"
 [ -s vorn.svg ] || fail "-C: the picture is not where the run started"
 [ ! -e "$ADDON/vorn.svg" ] || fail "-C: the picture went to the folder the run works in"
 grep -qF "vornhelm: $ADDON/home.ssc: 2 bodies" err.txt || fail "-C: the report says: $(cat err.txt)"
