@@ -159,6 +159,10 @@ grep -qF "vornhelm: $ADDON/home.ssc: 2 bodies" err.txt || fail "-C: the report s
 env -u COMSPEC "$VORNHELM" -C / --answers-of link/home.ssc >again.txt 2>err.txt ||
   fail "--answers-of with -C: $(cat err.txt)"
 cmp -s answers again.txt || fail "--answers-of with -C read another file"
+mkdir elsewhere
+env -u COMSPEC setsid "$VORNHELM" -C elsewhere --again link/home.ssc >out.txt 2>err.txt ||
+  fail "--again with -C: $(cat err.txt)"
+cmp -s elsewhere/home.ssc "$ADDON/home.ssc" || fail "--again with -C made another catalog"
 
 # A folder that is not there is refused before the screen is touched.
 fresh
@@ -247,10 +251,13 @@ if have strace "the run killed as the star is synced"; then
   planets home Vornstar >answers
   printf '# my stars\n' >home.stc
   snapshot home.stc
-  env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -o strace.log -P "$PWD/home.stc" \
-    -e trace=fsync,fdatasync -e inject=fsync,fdatasync:signal=SIGKILL:when=1 \
-    setsid -w "$VORNHELM" --seed "$SEED" --new-star <answers >out.txt 2>err.txt
-  STATUS=$?
+  # The shell's own word of the kill goes with the run's standard error.
+  {
+    env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -o strace.log -P "$PWD/home.stc" \
+      -e trace=fsync,fdatasync -e inject=fsync,fdatasync:signal=SIGKILL:when=1 \
+      setsid -w "$VORNHELM" --seed "$SEED" --new-star <answers >out.txt
+    STATUS=$?
+  } 2>err.txt
   expect_eq 137 "$STATUS" "status of the run killed as the star is synced"
   [ -e home.stc-journal ] && grep -q Vornstar home.stc ||
     fail "the killed run left no star and journal to put back: $(ls)"
