@@ -18,6 +18,9 @@ std::string deadRunLine(const platform::DeadRun& dead) {
     if (!dead.removed.empty()) {
       line += "; removed " + listed(dead.removed);
     }
+    if (!dead.emptied.empty()) {
+      line += "; emptied " + listed(dead.emptied) + ", whose lines the catalog holds";
+    }
   } else {
     line += "undid a run that was killed before its catalog was complete";
     if (!dead.putBack.empty()) {
@@ -28,7 +31,7 @@ std::string deadRunLine(const platform::DeadRun& dead) {
     }
   }
   if (!dead.leftAlone.empty()) {
-    line += "; left alone, as they have changed since: " + listed(dead.leftAlone);
+    line += "; nothing to put back in " + listed(dead.leftAlone) + ", which is gone since";
   }
   return line;
 }

@@ -26,7 +26,7 @@ declare -A face=(
   [platform/terminal]="session.h standard_streams.h"
   [platform/process]="clock.h command_interpreter.h usable_cores.h"
   [platform/files]="celestia_data.h file_layer.h channels.h file_survey.h side_thread.h wait_watch.h whole_file.h"
-  [platform/paths]="file_names.h file_place.h"
+  [platform/paths]="descriptor.h file_names.h file_place.h followed_links.h"
   [platform/signals]="signals.h resize_signal.h"
   [platform/screen]="console.h cp437.h keys.h"
 )

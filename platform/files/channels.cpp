@@ -15,8 +15,10 @@
 #include "platform/files/file_errors.h"
 #include "platform/files/file_failure.h"
 #include "platform/files/file_follower.h"
+#include "platform/files/file_survey.h"
 #include "platform/paths/file_names.h"
 #include "platform/paths/file_place.h"
+#include "platform/paths/followed_links.h"
 #include "platform/signals/signals.h"
 
 namespace platform {
@@ -95,15 +97,6 @@ bool readBefore(int descriptor, std::uint64_t end, std::string& bytes) {
   return true;
 }
 
-// What a symbolic link to nothing leads to, for the words of its error.
-std::string targetOf(const FilePlace& place) {
-  std::string target(4096, '\0');
-  const ssize_t length =
-      ::readlinkat(place.folder(), place.name().c_str(), target.data(), target.size());
-  target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return target;
-}
-
 }  // namespace
 
 Channels::Channels(std::string folder) : folder_(std::move(folder)) {}
@@ -117,21 +110,26 @@ bool Channels::isOpen(Channel channel) const {
   return slotOf(channel).mode != Mode::Closed;
 }
 
-int Channels::openReadWrite(const FilePlace& place, bool& created) {
+int Channels::openReadWrite(const FilePlace& place, const std::string& linkTarget, bool& created) {
   const std::string& path = place.path();
   created = false;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     checkSignals();
-    const int descriptor = place.open(O_RDWR);
+    // Links were followed on the way here by the rule for shared folders;
+    // one put in the name's place since is not.
+    const int descriptor = place.open(O_RDWR | O_NOFOLLOW);
     if (descriptor >= 0) {
       return descriptor;
+    }
+    if (errno == ELOOP) {
+      return -1;
     }
     if (errno == ENOENT) {
       // A symbolic link to nothing: no file is made through it, and the
       // missing target is the error.
-      if (place.isLink()) {
+      if (!linkTarget.empty()) {
         std::string detail = "cannot open for appending " + path;
-        detail.append(": it is a symbolic link to ").append(targetOf(place));
+        detail.append(": it is a symbolic link to ").append(linkTarget);
         detail.append(", which is not there");
         base::raise(errorCodeFor(FileOperation::OpenAppend, ENOENT), std::move(detail));
       }
@@ -150,7 +148,7 @@ int Channels::openReadWrite(const FilePlace& place, bool& created) {
     // It exists but refuses reading and writing: writing alone is tried once,
     // and even when that works appending cannot go on without reading.
     const int error = errno;
-    const int writeOnly = place.open(O_WRONLY);
+    const int writeOnly = place.open(O_WRONLY | O_NOFOLLOW);
     if (writeOnly >= 0) {
       ::close(writeOnly);
       base::raise(ErrorCode::PathFileAccessError,
@@ -163,6 +161,36 @@ int Channels::openReadWrite(const FilePlace& place, bool& created) {
   // Made and gone again at every look: as good as missing.
   base::raise(errorCodeFor(FileOperation::OpenAppend, ENOENT),
               fileFailure("cannot open for appending", path, ENOENT));
+}
+
+Channels::Reached Channels::placeAtLinksEnd(const FilePlace& place) {
+  std::optional<FilePlace> start = place.beside(place.name());
+  if (!start) {
+    base::raise(ErrorCode::TooManyFiles,
+                fileFailure("cannot keep open the folder of", place.path(), errno));
+  }
+  LinkEnd end = followLinks(std::move(*start));
+  switch (end.kind) {
+    case LinkEnd::Kind::Reached:
+      break;
+    case LinkEnd::Kind::Refused:
+      base::raise(errorCodeFor(FileOperation::OpenAppend, EACCES),
+                  "cannot open for appending " + place.path() + ": " + end.link +
+                      " is a symbolic link that uid " + std::to_string(end.linkOwner) +
+                      " made in a folder everyone may write to, which is uid " +
+                      std::to_string(end.folderOwner) +
+                      "'s; such a link is followed only when its maker is the folder's owner "
+                      "or the run's user, so name the file it leads to instead");
+    case LinkEnd::Kind::Broken:
+      if (end.error == ENOENT || end.error == ENOTDIR) {
+        base::raise(errorCodeFor(FileOperation::OpenAppend, ENOENT),
+                    "cannot open for appending " + place.path() + ": it is a symbolic link to " +
+                        end.target + ", which is not there");
+      }
+      base::raise(errorCodeFor(FileOperation::OpenAppend, end.error),
+                  fileFailure("cannot open for appending", place.path(), end.error));
+  }
+  return {std::move(*end.place), end.followed ? std::move(end.target) : std::string()};
 }
 
 void Channels::openAppend(Channel channel, std::string_view typedName,
@@ -178,9 +206,12 @@ void Channels::openAppend(Channel channel, std::string_view typedName,
         fileFailure(error == ENOENT ? "cannot create" : "cannot open for appending", path, error));
   }
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    // The journal lies beside the file itself, in the folder of the name
+    // that is no link, and is opened through it alone.
+    Reached reached = placeAtLinksEnd(*place);
     bool created = false;
-    const int descriptor = openReadWrite(*place, created);
-    if (holdOpened(channel, descriptor, *place, created, keepsLeftover)) {
+    const int descriptor = openReadWrite(reached.place, reached.linkTarget, created);
+    if (descriptor >= 0 && holdOpened(channel, descriptor, reached.place, created, keepsLeftover)) {
       return;
     }
   }
@@ -237,7 +268,7 @@ bool Channels::holdOpened(Channel channel, int descriptor, FilePlace& place, boo
     // be cut back or gone after, so it is opened again.
     bool resolved = false;
     try {
-      if (std::optional<DeadRun> dead = held_.resolveDeadRun(place, descriptor)) {
+      if (std::optional<DeadRun> dead = HeldFiles::resolveDeadRun(place, descriptor, created)) {
         mended_.push_back({std::move(dead), {}, 0});
         resolved = true;
       }
@@ -327,6 +358,22 @@ bool Channels::holdOpened(Channel channel, int descriptor, FilePlace& place, boo
   slot.blocksWritten = 0;
   slot.sizeAtOpen = regular ? static_cast<std::uint64_t>(status.st_size) : 0;
   return true;
+}
+
+std::optional<Channels::FoundText> Channels::foundText(Channel channel) const {
+  const std::optional<std::size_t> held = held_.firstOn(channel);
+  if (!held || !held_[*held].regular) {
+    return std::nullopt;
+  }
+  const HeldFile& file = held_[*held];
+  return FoundText{file.identity, file.sizeAtOpen, file.start};
+}
+
+bool Channels::readFoundText(Channel channel,
+                             const std::function<void(std::string_view)>& take) const {
+  const std::optional<std::size_t> held = held_.firstOn(channel);
+  return held && held_[*held].regular &&
+         readFileUpTo(held_[*held].descriptor, held_[*held].start, take);
 }
 
 Appended Channels::appended(Channel channel) const {

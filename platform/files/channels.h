@@ -78,6 +78,18 @@ class Channels final : public FileLayer {
   // A signal recorded before ends the run instead, and a file that cannot
   // be synced raises its code: either way nothing is kept.
   void keepFiles(Channel spent);
+  // The regular file first opened for appending on `channel` as this run
+  // found it, after what a dead run left was put back: which file, how
+  // long, and where this run's appending began. Nothing when none is held.
+  struct FoundText {
+    FileIdentity file;
+    std::uint64_t length = 0;
+    std::uint64_t start = 0;
+  };
+  [[nodiscard]] std::optional<FoundText> foundText(Channel channel) const;
+  // Hands `take` that file's bytes before where this run's appending began;
+  // false when they cannot all be read.
+  bool readFoundText(Channel channel, const std::function<void(std::string_view)>& take) const;
   // What the run put in order before it appended, in the order it came.
   [[nodiscard]] const std::vector<Mended>& mended() const { return mended_; }
 
@@ -151,9 +163,19 @@ class Channels final : public FileLayer {
   // Input: makes a byte available; false at the end of the file.
   bool fill(Slot& slot) const;
   void release(Channel channel) noexcept;
-  // Opens the file for reading and writing, creating it when missing;
-  // raises the opening's message when neither works.
-  static int openReadWrite(const FilePlace& place, bool& created);
+  // Opens the file for reading and writing, creating it when missing
+  // (unless it was reached through the link `linkTarget`, not empty); -1
+  // when the name has become a link meanwhile; raises the opening's
+  // message when neither works.
+  static int openReadWrite(const FilePlace& place, const std::string& linkTarget, bool& created);
+  // The place the symbolic links `place` is lead to (followLinks), and the
+  // last link's text (empty when it is no link); raises when a link is
+  // refused or leads nowhere.
+  struct Reached {
+    FilePlace place;
+    std::string linkTarget;
+  };
+  static Reached placeAtLinksEnd(const FilePlace& place);
   // Holds a file just opened for appending: locks it, puts in order what a
   // dead run left beside it, judges its text, finds where appending starts
   // and what it overwrites, journals it. False when the name no longer

@@ -71,8 +71,9 @@ TEST(Channels, FailuresSayWhatFailedInPlainWords) {
   EXPECT_EQ(detailOf([&] { channels.openInput(Channel::Work, "adir"); }),
             "cannot read " + at + "/adir: Is a directory");
   channels.openInput(Channel::Work, "mysys.txt");
+  // A link is followed to the file itself, which the message names.
   EXPECT_EQ(detailOf([&] { channels.openAppend(Channel::Catalog, "sym.ssc"); }),
-            "cannot append to " + at + "/sym.ssc: it is the file this run is reading (" + at +
+            "cannot append to " + at + "/mysys.txt: it is the file this run is reading (" + at +
                 "/mysys.txt); name another catalog");
   Channels other(at);
   other.openAppend(Channel::Catalog, "home.ssc");
@@ -436,12 +437,14 @@ TEST(Channels, TheSpentWorkFileGoesWhenTheRunEnds) {
 }
 
 // A run that is killed leaves its journals; the next run that opens one of
-// its files first puts back everything it began, and says so.
+// its files first puts it back, and says so. Each journal takes back the
+// file beside it alone.
 TEST(Channels, TheNextRunPutsBackWhatAKilledRunBegan) {
   const TemporaryFolder folder;
-  folder.put("home.ssc",
-             "old\r\n\x1a"
-             "after the mark");
+  const std::string old =
+      "old\r\n\x1a"
+      "after the mark";
+  folder.put("home.ssc", old);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -458,22 +461,23 @@ TEST(Channels, TheNextRunPutsBackWhatAKilledRunBegan) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
-  ASSERT_EQ(folder.read("home.ssc").size(), 5U + 2000U);
+  const std::string torn = folder.read("home.ssc");
+  ASSERT_EQ(torn.size(), 5U + 2000U);
   ASSERT_TRUE(folder.exists("mysys.txt-journal"));
 
   Channels channels(folder.path());
   channels.openAppend(Channel::Work, "mysys.txt");
-  EXPECT_EQ(folder.read("home.ssc"),
-            "old\r\n\x1a"
-            "after the mark");
   EXPECT_EQ(folder.read("mysys.txt"), "");
-  ASSERT_EQ(channels.mended().size(), 1U);
-  const std::optional<DeadRun>& dead = channels.mended()[0].deadRun;
-  ASSERT_TRUE(dead);
-  EXPECT_FALSE(dead->complete);
-  EXPECT_EQ(dead->putBack, std::vector<std::string>{folder.file("home.ssc")});
-  EXPECT_EQ(dead->removed, std::vector<std::string>{folder.file("mysys.txt")});
-  EXPECT_FALSE(folder.exists("home.ssc-journal"));
+  EXPECT_EQ(folder.read("home.ssc"), torn);
+  channels.openAppend(Channel::Catalog, "home.ssc");
+  EXPECT_EQ(folder.read("home.ssc"), old);
+  ASSERT_EQ(channels.mended().size(), 2U);
+  const std::optional<DeadRun>& work = channels.mended()[0].deadRun;
+  const std::optional<DeadRun>& catalog = channels.mended()[1].deadRun;
+  ASSERT_TRUE(work && catalog);
+  EXPECT_FALSE(work->complete || catalog->complete);
+  EXPECT_EQ(work->removed, std::vector<std::string>{folder.file("mysys.txt")});
+  EXPECT_EQ(catalog->putBack, std::vector<std::string>{folder.file("home.ssc")});
 }
 
 // A leftover the check turns down stays in the file, but reading back

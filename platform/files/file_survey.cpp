@@ -6,9 +6,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <vector>
 
+#include "platform/files/append_start.h"
 #include "platform/files/file_failure.h"
 #include "platform/files/io_thread.h"
 
@@ -92,6 +95,43 @@ bool readUnless(int descriptor, std::uint64_t length,
 
 }  // namespace
 
+std::optional<std::uint64_t> textEndOf(int descriptor, std::uint64_t length) {
+  const std::uint64_t from = length > kCtrlZWindow ? length - kCtrlZWindow : 0;
+  std::array<char, kCtrlZWindow> tail{};
+  std::size_t have = 0;
+  while (have < length - from) {
+    const ssize_t got =
+        ::pread(descriptor, tail.data() + have, static_cast<std::size_t>(length - from - have),
+                static_cast<off_t>(from + have));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return std::nullopt;
+    }
+    have += static_cast<std::size_t>(got);
+  }
+  return from + appendStartIn(std::string_view(tail.data(), have));
+}
+
+bool readFileUpTo(int descriptor, std::uint64_t end,
+                  const std::function<void(std::string_view)>& take) {
+  std::vector<char> block(kScanBlock);
+  for (std::uint64_t at = 0; at < end;) {
+    const std::size_t wanted = std::min<std::uint64_t>(kScanBlock, end - at);
+    const ssize_t got = ::pread(descriptor, block.data(), wanted, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return false;
+    }
+    take(std::string_view(block.data(), static_cast<std::size_t>(got)));
+    at += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
 bool readFile(const std::string& path, const std::function<void(std::string_view)>& take,
               int& error) {
   std::uint64_t length = 0;
@@ -109,11 +149,20 @@ FileScan::FileScan(const std::string& path, std::function<void(std::string_view)
   if (descriptor < 0) {
     return;
   }
+  const std::optional<std::uint64_t> end = textEndOf(descriptor, length);
+  const std::optional<FileIdentity> file = identityOf(descriptor);
+  if (!end || !file) {
+    ::close(descriptor);
+    return;
+  }
+  file_ = *file;
+  length_ = length;
+  end_ = *end;
   try {
-    thread_ = startSignalFreeThread("file-scan", [this, descriptor, length] {
+    thread_ = startSignalFreeThread("file-scan", [this, descriptor] {
       int failure = 0;
       try {
-        whole_ = readUnless(descriptor, length, take_, &stop_, failure);
+        whole_ = readUnless(descriptor, end_, take_, &stop_, failure);
       } catch (const std::bad_alloc&) {
         // Memory ran out on the scan's thread: it gives nothing.
         ::close(descriptor);
@@ -131,6 +180,11 @@ FileScan::~FileScan() {
   if (thread_.joinable()) {
     thread_.join();
   }
+}
+
+bool FileScan::readTextOf(const FileIdentity& file, std::uint64_t length,
+                          std::uint64_t start) const {
+  return file == file_ && length == length_ && start == end_;
 }
 
 bool FileScan::finish() {

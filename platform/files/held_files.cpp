@@ -49,19 +49,36 @@ std::optional<std::size_t> HeldFiles::find(const FileIdentity& identity) const {
   return std::nullopt;
 }
 
+std::optional<std::size_t> HeldFiles::firstOn(Channel channel) const {
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (files_[i].channel == channel) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 std::size_t HeldFiles::hold(HeldFile&& file) {
   files_.reserve(files_.size() + 1);
   if (file.regular) {
-    journal_.add(file.place, {file.place.path(), file.identity.inode, bornOf(file.descriptor),
-                              file.created, file.sizeAtOpen, file.start, file.overwritten});
+    JournalFile record;
+    record.created = file.created;
+    record.length = file.sizeAtOpen;
+    record.start = file.start;
+    record.overwritten = file.overwritten;
+    if (!recordOf(file.descriptor, record)) {
+      const int error = errno;
+      base::raise(errorCodeFor(FileOperation::Read, error),
+                  fileFailure("cannot read", file.place.path(), error));
+    }
+    journal_.add(file.place, record);
   }
   files_.push_back(std::move(file));
   return files_.size() - 1;
 }
 
-std::optional<DeadRun> HeldFiles::resolveDeadRun(const FilePlace& place, int inHand) const {
-  return platform::resolveDeadRun(
-      place, inHand, [this](const FileIdentity& identity) { return find(identity).has_value(); });
+std::optional<DeadRun> HeldFiles::resolveDeadRun(const FilePlace& place, int inHand, bool madeNow) {
+  return platform::resolveDeadRun(place, inHand, madeNow);
 }
 
 void HeldFiles::rollBack() noexcept {

@@ -44,6 +44,8 @@ class HeldFiles {
   HeldFiles& operator=(const HeldFiles&) = delete;
 
   [[nodiscard]] std::optional<std::size_t> find(const FileIdentity& identity) const;
+  // The file first opened on `channel`.
+  [[nodiscard]] std::optional<std::size_t> firstOn(Channel channel) const;
   // Takes the file into the list; its descriptor is the list's from now on.
   // A regular file is journaled first, durably; when that fails it raises
   // and `file` is left as it was, the caller's.
@@ -51,8 +53,9 @@ class HeldFiles {
   [[nodiscard]] const HeldFile& operator[](std::size_t index) const { return files_[index]; }
 
   // What a dead run left beside the file at `place`, which this run has
-  // just opened on `inHand` and locked, resolved (resolveDeadRun).
-  std::optional<DeadRun> resolveDeadRun(const FilePlace& place, int inHand) const;
+  // just opened on `inHand` (made, when `madeNow`) and locked, resolved
+  // (resolveDeadRun).
+  static std::optional<DeadRun> resolveDeadRun(const FilePlace& place, int inHand, bool madeNow);
 
   // Every file back to what it held when the run first opened it: cut back
   // to its length, the overwritten bytes put back, or removed when the run

@@ -1,6 +1,7 @@
 #include "platform/files/run_journal.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,19 +10,22 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "base/error_code.h"
+#include "platform/files/append_start.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/file_failure.h"
+#include "platform/paths/descriptor.h"
 
 namespace platform {
 namespace {
 
 using base::ErrorCode;
 
-constexpr std::string_view kMagic = "vornhelm journal 1 ";
+constexpr std::string_view kMagic = "vornhelm journal 2 ";
 constexpr std::string_view kJournalSuffix = "-journal";
 // A journal holds a few lines of a few hundred bytes; anything much longer
 // is no journal of ours.
@@ -110,21 +114,44 @@ std::optional<std::uint64_t> numberOf(std::string_view field) {
   return value;
 }
 
+std::optional<Sha256Digest> digestOfHex(std::string_view hex) {
+  const std::optional<std::string> bytes = bytesOfHex(hex);
+  Sha256Digest digest{};
+  if (!bytes || bytes->size() != digest.size()) {
+    return std::nullopt;
+  }
+  std::copy(bytes->begin(), bytes->end(), digest.begin());
+  return digest;
+}
+
+// A file line's record; nothing when it is not one, or records what no run
+// would write (a put-back longer than the window a Ctrl-Z is looked for
+// in, a made file that had bytes).
 std::optional<JournalFile> fileOf(const std::vector<std::string_view>& fields) {
-  if (fields.size() != 8 || fields[0] != "file" || (fields[1] != "0" && fields[1] != "1")) {
+  if (fields.size() != 11 || fields[0] != "file" || (fields[1] != "0" && fields[1] != "1")) {
     return std::nullopt;
   }
-  const auto inode = numberOf(fields[2]);
-  const auto born = numberOf(fields[3]);
-  const auto length = numberOf(fields[4]);
-  const auto start = numberOf(fields[5]);
+  const auto device = numberOf(fields[2]);
+  const auto inode = numberOf(fields[3]);
+  const auto born = numberOf(fields[4]);
+  const auto length = numberOf(fields[5]);
+  const auto start = numberOf(fields[6]);
   const auto overwritten =
-      fields[6] == "-" ? std::optional<std::string>("") : bytesOfHex(fields[6]);
-  const auto path = bytesOfHex(fields[7]);
-  if (!inode || !born || !length || !start || !overwritten || !path || path->empty()) {
+      fields[7] == "-" ? std::optional<std::string>("") : bytesOfHex(fields[7]);
+  const auto hashed = numberOf(fields[8]);
+  const auto before = digestOfHex(fields[9]);
+  if (!device || !inode || !born || !length || !start || !overwritten || !hashed || !before ||
+      fields[10] != "end") {
     return std::nullopt;
   }
-  return JournalFile{*path, *inode, *born, fields[1] == "1", *length, *start, *overwritten};
+  const bool created = fields[1] == "1";
+  if (*start > *length || overwritten->size() != *length - *start ||
+      overwritten->size() > kCtrlZWindow || *hashed != std::min(*start, kHashedBefore) ||
+      (created && *length != 0)) {
+    return std::nullopt;
+  }
+  return JournalFile{created, *device,      *inode,  *born,  *length,
+                     *start,  *overwritten, *hashed, *before};
 }
 
 // A name no other run has: random bytes, or the process and the clock when
@@ -197,73 +224,201 @@ std::optional<std::string> readSmall(int descriptor) {
   }
 }
 
-// The path a journal in `folderPath` (ending in "/") names a file by.
-std::string pathInJournal(std::string_view folderPath, const std::string& hostPath) {
-  if (hostPath.size() > folderPath.size() && hostPath.starts_with(folderPath) &&
-      hostPath.find('/', folderPath.size()) == std::string::npos) {
-    return hostPath.substr(folderPath.size());
+// The digest of the `count` bytes before `end`; nothing when they cannot
+// all be read.
+std::optional<Sha256Digest> digestBefore(int descriptor, std::uint64_t end, std::uint64_t count) {
+  Sha256 hash;
+  std::array<char, 8192> chunk{};
+  std::uint64_t at = end - count;
+  int interrupted = 0;
+  while (at < end) {
+    const std::size_t wanted = std::min<std::uint64_t>(chunk.size(), end - at);
+    const ssize_t got = ::pread(descriptor, chunk.data(), wanted, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR && ++interrupted < kInterruptedAttempts) {
+      continue;
+    }
+    if (got <= 0) {
+      if (got == 0) {
+        errno = EIO;
+      }
+      return std::nullopt;
+    }
+    hash.add(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    at += static_cast<std::uint64_t>(got);
   }
-  return hostPath;
+  return hash.digest();
 }
 
-std::string folderPathOf(const FilePlace& place) {
-  return place.path().substr(0, place.path().size() - place.name().size());
-}
-
-// The place of a file as a journal at `journal` names it.
-std::optional<FilePlace> placeOf(const FilePlace& journal, const std::string& path) {
-  if (path.front() == '/') {
-    return FilePlace::of(path);
+// "alice (uid 1001)", or "uid 1001" for a user the host has no name for.
+std::string userOf(uid_t user) {
+  std::array<char, 4096> buffer{};
+  passwd entry{};
+  passwd* found = nullptr;
+  std::string number = "uid " + std::to_string(user);
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return std::string(found->pw_name) + " (" + number + ")";
   }
-  return journal.beside(path);
+  return number;
 }
 
-// A journal found on the way: its place, its descriptor (locked) and text.
+// A journal found beside a file: its place, its descriptor (locked) and text.
 struct Found {
   FilePlace place;
-  int descriptor = -1;
+  Descriptor descriptor;
   JournalText text;
 };
 
-enum class Opened : unsigned char { Journal, None, Locked, NotAJournal };
-
-// Opens and locks the journal at `place`, into `found`: none there (or gone
-// meanwhile: its run has just ended), locked by a run that lives, or a file
-// of that name that is no journal.
-Opened openJournal(FilePlace place, std::optional<Found>& found) {
-  const int descriptor = place.open(O_RDWR);
-  if (descriptor < 0) {
-    return errno == ENOENT ? Opened::None : Opened::NotAJournal;
-  }
-  const auto give = [descriptor](Opened why) {
-    ::close(descriptor);
-    return why;
-  };
-  if (!lockExclusively(descriptor)) {
-    return give(Opened::Locked);
-  }
-  if (identityOf(descriptor) != place.identity()) {
-    return give(Opened::None);
-  }
-  const std::optional<std::string> bytes = readSmall(descriptor);
-  std::optional<JournalText> text = bytes ? readJournal(*bytes) : std::nullopt;
-  if (!text) {
-    return give(Opened::NotAJournal);
-  }
-  found = Found{std::move(place), descriptor, std::move(*text)};
-  return Opened::Journal;
+[[noreturn]] void refuse(ErrorCode code, const FilePlace& file, const std::string& why) {
+  base::raise(code, "cannot append to " + file.path() + ": " + why);
 }
 
-// A file of the dead run, ready to be put back: its place, the descriptor
-// it is open on (locked), and whether that is this run's own.
-struct ToPutBack {
-  JournalFile file;
-  FilePlace place;
-  int descriptor = -1;
-  bool own = false;
-};
+// The journal beside `file`, opened without following a link and locked;
+// nothing when there is none (or it went meanwhile: its run has just
+// ended). Raises when it is a live run's, not this user's to apply, or no
+// journal.
+std::optional<Found> openJournalBeside(const FilePlace& file) {
+  std::optional<FilePlace> place = file.beside(journalNameFor(file.name()));
+  if (!place) {
+    base::raise(ErrorCode::TooManyFiles,
+                fileFailure("cannot keep open the folder of", file.path(), errno));
+  }
+  // Read only: a journal is never written by the run that resolves it.
+  Descriptor descriptor(place->open(O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!descriptor.valid() && errno == ENOENT) {
+    return std::nullopt;
+  }
+  struct stat status {};
+  // One that cannot be opened (another's, or a link) is still told by
+  // whose it is.
+  const bool opened = descriptor.valid() && ::fstat(descriptor.get(), &status) == 0;
+  if (!opened && !place->status(status)) {
+    refuse(ErrorCode::PathFileAccessError, file,
+           place->path() + " beside it is no journal of a run; move it away");
+  }
+  if (status.st_uid != ::geteuid()) {
+    refuse(ErrorCode::PermissionDenied, file,
+           "the journal " + place->path() + " beside it is " + userOf(status.st_uid) + "'s, not " +
+               userOf(::geteuid()) +
+               "'s, so it is not this run's to put back; let its owner run again there, "
+               "or move it away");
+  }
+  if (!opened || !S_ISREG(status.st_mode)) {
+    refuse(ErrorCode::PathFileAccessError, file,
+           place->path() + " beside it is no journal of a run; move it away");
+  }
+  if ((status.st_mode & (S_IRWXG | S_IRWXO | S_ISUID | S_ISGID | S_ISVTX)) != 0) {
+    std::array<char, 8> mode{};
+    std::snprintf(mode.data(), mode.size(), "%04o", status.st_mode & 07777U);
+    refuse(ErrorCode::PermissionDenied, file,
+           "the journal " + place->path() + " beside it has mode " + mode.data() +
+               " (a journal is 0600), so anyone may have written it; move it away");
+  }
+  if (!lockExclusively(descriptor.get())) {
+    // A run that lives uses the file (and is about to remove its journal).
+    refuse(ErrorCode::PermissionDenied, file,
+           lockHolderOf(identityOf(descriptor.get()).value_or(FileIdentity{})) +
+               " is using it; wait for that run to end");
+  }
+  if (identityOf(descriptor.get()) != place->identity()) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> bytes = readSmall(descriptor.get());
+  std::optional<JournalText> text = bytes ? readJournal(*bytes) : std::nullopt;
+  if (!text) {
+    refuse(ErrorCode::PathFileAccessError, file,
+           place->path() + " beside it is no journal of a run; move it away");
+  }
+  return Found{std::move(*place), std::move(descriptor), std::move(*text)};
+}
+
+// Why the file open on `inHand` is not the one `recorded`, or nothing when
+// it is: the same device and inode, the same birth time (where the host
+// keeps none, the same bytes before where appending began), no shorter.
+std::optional<std::string> misfitOf(const JournalFile& recorded, int inHand) {
+  struct stat status {};
+  if (::fstat(inHand, &status) != 0) {
+    return hostWords(errno);
+  }
+  if (static_cast<std::uint64_t>(status.st_dev) != recorded.device ||
+      static_cast<std::uint64_t>(status.st_ino) != recorded.inode) {
+    return std::string(
+        "it is another file than the one the journal records (replaced or copied "
+        "since)");
+  }
+  const std::uint64_t born = bornOf(inHand);
+  if (born != recorded.born) {
+    return std::string(
+        "it was made at another time than the file the journal records "
+        "(replaced since)");
+  }
+  if (recorded.created) {
+    if (born == 0) {
+      return std::string(
+          "this file system keeps no birth times, so whether it is still the "
+          "file the killed run made cannot be told");
+    }
+    return std::nullopt;
+  }
+  if (static_cast<std::uint64_t>(status.st_size) < recorded.length) {
+    return std::string("it is shorter than the journal records (changed since)");
+  }
+  const std::optional<Sha256Digest> before = digestBefore(inHand, recorded.start, recorded.hashed);
+  if (!before) {
+    return hostWords(errno);
+  }
+  if (*before != recorded.before) {
+    return std::string(
+        "its bytes are not those the journal records (changed or replaced "
+        "since)");
+  }
+  return std::nullopt;
+}
+
+// Whether the run of the spent file's journal `spent` (at `place`) was
+// complete, as its catalog's journal in the same folder says: read only,
+// and only when it is this user's alone and of the same run. Nothing when
+// it cannot tell.
+std::optional<bool> catalogCompleted(const FilePlace& place, const JournalText& spent) {
+  if (spent.catalogJournal.empty()) {
+    return std::nullopt;
+  }
+  const std::optional<FilePlace> catalogPlace = place.beside(spent.catalogJournal);
+  if (!catalogPlace) {
+    return std::nullopt;
+  }
+  const Descriptor descriptor(catalogPlace->open(O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  struct stat status {};
+  if (!descriptor.valid() || ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_uid != ::geteuid() ||
+      (status.st_mode & (S_IRWXG | S_IRWXO | S_ISUID | S_ISGID | S_ISVTX)) != 0) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> bytes = readSmall(descriptor.get());
+  const std::optional<JournalText> text = bytes ? readJournal(*bytes) : std::nullopt;
+  if (!text || text->run != spent.run || !text->file) {
+    return std::nullopt;
+  }
+  return text->complete;
+}
 
 }  // namespace
+
+bool recordOf(int descriptor, JournalFile& file) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    return false;
+  }
+  file.device = static_cast<std::uint64_t>(status.st_dev);
+  file.inode = static_cast<std::uint64_t>(status.st_ino);
+  file.born = bornOf(descriptor);
+  file.hashed = std::min(file.start, kHashedBefore);
+  const std::optional<Sha256Digest> before = digestBefore(descriptor, file.start, file.hashed);
+  if (!before) {
+    return false;
+  }
+  file.before = *before;
+  return true;
+}
 
 std::string journalNameFor(std::string_view fileName) {
   std::string name(fileName);
@@ -278,6 +433,8 @@ std::string journalHeader(std::string_view run) {
 std::string journalFileLine(const JournalFile& file) {
   std::string line = "file ";
   line.append(file.created ? "1 " : "0 ")
+      .append(std::to_string(file.device))
+      .append(" ")
       .append(std::to_string(file.inode))
       .append(" ")
       .append(std::to_string(file.born))
@@ -288,12 +445,21 @@ std::string journalFileLine(const JournalFile& file) {
       .append(" ")
       .append(file.overwritten.empty() ? "-" : hexOf(file.overwritten))
       .append(" ")
-      .append(hexOf(file.path));
+      .append(std::to_string(file.hashed))
+      .append(" ")
+      .append(hexOf(
+          std::string_view(reinterpret_cast<const char*>(file.before.data()), file.before.size())))
+      .append(" end");
   return checkedLine(std::move(line));
 }
 
-std::string journalCompleteLine(std::uint64_t spentInode) {
-  return checkedLine("complete " + std::to_string(spentInode));
+std::string journalCopiedLine(std::string_view catalogJournal) {
+  return checkedLine("copied " +
+                     (catalogJournal.empty() ? std::string("-") : hexOf(catalogJournal)));
+}
+
+std::string journalCompleteLine(bool spent) {
+  return checkedLine(spent ? "complete spent" : "complete kept");
 }
 
 std::optional<JournalText> readJournal(std::string_view text) {
@@ -311,213 +477,138 @@ std::optional<JournalText> readJournal(std::string_view text) {
     return journal;
   }
   journal.run = std::string((*header)[3]);
-  std::size_t at = headerEnd + 1;
-  while (at < text.size()) {
+  // The lines, each whole and in their order: a line cut short ends it.
+  std::vector<std::vector<std::string_view>> lines;
+  for (std::size_t at = headerEnd + 1; at < text.size();) {
     const std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) {
       break;
     }
-    const auto fields = fieldsOf(text.substr(at, end - at));
+    auto fields = fieldsOf(text.substr(at, end - at));
     if (!fields) {
       break;
     }
-    if (const auto file = fileOf(*fields)) {
-      journal.files.push_back(*file);
-    } else if (fields->size() == 2 && (*fields)[0] == "complete" && numberOf((*fields)[1])) {
-      journal.complete = true;
-      journal.spent = *numberOf((*fields)[1]);
-      break;
-    } else {
-      break;
-    }
+    lines.push_back(std::move(*fields));
     at = end + 1;
+  }
+  std::size_t next = 0;
+  if (next == lines.size()) {
+    return journal;
+  }
+  journal.file = fileOf(lines[next++]);
+  if (!journal.file) {
+    return std::nullopt;
+  }
+  if (next < lines.size() && lines[next].size() == 2 && lines[next][0] == "copied") {
+    const std::optional<std::string> name =
+        lines[next][1] == "-" ? std::optional<std::string>("") : bytesOfHex(lines[next][1]);
+    // A name in the journal's own folder, or none.
+    if (!name || name->find('/') != std::string::npos || *name == "." || *name == ".." ||
+        (lines[next][1] != "-" && name->empty())) {
+      return std::nullopt;
+    }
+    journal.copied = true;
+    journal.catalogJournal = *name;
+    ++next;
+  }
+  if (next < lines.size() && lines[next].size() == 2 && lines[next][0] == "complete" &&
+      (lines[next][1] == "spent" || lines[next][1] == "kept")) {
+    journal.complete = true;
+    journal.spent = lines[next][1] == "spent";
+    ++next;
+  }
+  if (next != lines.size()) {
+    return std::nullopt;  // lines no run writes
   }
   return journal;
 }
 
-std::optional<DeadRun> resolveDeadRun(const FilePlace& place, int inHand,
-                                      const HeldByThisRun& heldByThisRun) {
-  std::optional<FilePlace> first = place.beside(journalNameFor(place.name()));
-  if (!first) {
-    base::raise(ErrorCode::TooManyFiles,
-                fileFailure("cannot keep open the folder of", place.path(), errno));
+std::optional<DeadRun> resolveDeadRun(const FilePlace& place, int inHand, bool madeNow) {
+  std::optional<Found> found = openJournalBeside(place);
+  if (!found) {
+    return std::nullopt;
   }
-  const std::string journalPath = first->path();
-  const std::optional<FileIdentity> journalIdentity = first->identity();
-  std::optional<Found> found;
-  switch (openJournal(std::move(*first), found)) {
-    case Opened::Journal:
-      break;
-    case Opened::None:
-      return std::nullopt;
-    case Opened::Locked:
-      // A run that lives uses the file (and is about to remove its journal).
-      base::raise(ErrorCode::PermissionDenied,
-                  "cannot append to " + place.path() + ": " +
-                      lockHolderOf(journalIdentity.value_or(FileIdentity{})) +
-                      " is using it; wait for that run to end");
-    case Opened::NotAJournal:
-      base::raise(ErrorCode::PathFileAccessError,
-                  "cannot append to " + place.path() + ": " + journalPath +
-                      " beside it is no journal of a run; move it away");
+  JournalText& text = found->text;
+  struct stat file {};
+  if (::fstat(inHand, &file) != 0) {
+    const int error = errno;
+    base::raise(errorCodeFor(FileOperation::Read, error),
+                fileFailure("cannot read", place.path(), error));
   }
-
-  // Every journal of the dead run this one leads to, and so every file it
-  // held: the later journals know of the files opened later.
-  std::vector<Found> journals;
-  journals.push_back(std::move(*found));
-  JournalText run = journals.front().text;
-  for (std::size_t i = 0; i < run.files.size(); ++i) {
-    std::optional<FilePlace> filePlace = placeOf(journals.front().place, run.files[i].path);
-    std::optional<FilePlace> journalPlace =
-        filePlace ? filePlace->beside(journalNameFor(filePlace->name())) : std::nullopt;
-    const std::optional<FileIdentity> identity =
-        journalPlace ? journalPlace->identity() : std::nullopt;
-    if (!identity || std::any_of(journals.begin(), journals.end(), [&](const Found& known) {
-          return identityOf(known.descriptor) == identity;
-        })) {
-      continue;
-    }
-    std::optional<Found> sibling;
-    if (openJournal(std::move(*journalPlace), sibling) != Opened::Journal) {
-      continue;
-    }
-    if (sibling->text.run != run.run) {
-      ::close(sibling->descriptor);
-      continue;
-    }
-    for (JournalFile& file : sibling->text.files) {
-      // Named from the sibling's folder: made absolute, as this journal's
-      // own files already are where they lie elsewhere.
-      if (file.path.front() != '/') {
-        file.path = folderPathOf(sibling->place) + file.path;
-      }
-      if (std::none_of(run.files.begin(), run.files.end(),
-                       [&](const JournalFile& known) { return known.inode == file.inode; })) {
-        run.files.push_back(file);
-      }
-    }
-    if (sibling->text.complete && !run.complete) {
-      run.complete = true;
-      run.spent = sibling->text.spent;
-    }
-    journals.push_back(std::move(*sibling));
+  if (file.st_uid != ::geteuid()) {
+    refuse(ErrorCode::PermissionDenied, place,
+           "it is " + userOf(file.st_uid) + "'s, so the journal " + found->place.path() +
+               " beside it is not " + userOf(::geteuid()) +
+               "'s to put back; let the file's owner run again there, or move the journal "
+               "away");
   }
-
-  const auto closeJournals = [&journals] {
-    for (const Found& journal : journals) {
-      ::close(journal.descriptor);
-    }
-  };
-  const auto inHandIdentity = identityOf(inHand);
-  // First every file is found and locked, so nothing is changed when one
-  // is held by another run.
   DeadRun dead;
-  dead.complete = run.complete;
-  std::vector<ToPutBack> files;
-  for (auto file = run.files.rbegin(); file != run.files.rend(); ++file) {
-    if (run.complete && file->inode != run.spent) {
-      continue;  // the catalog: complete, kept
-    }
-    std::optional<FilePlace> filePlace = placeOf(journals.front().place, file->path);
-    const std::string path = filePlace ? filePlace->path() : file->path;
-    const std::optional<FileIdentity> identity = filePlace ? filePlace->identity() : std::nullopt;
-    if (!identity) {
-      if (!file->created) {
-        dead.leftAlone.push_back(path);  // a file it found is gone since
-      }
-      continue;
-    }
-    if (identity->inode != file->inode) {
-      dead.leftAlone.push_back(path);
-      continue;
-    }
-    const bool own = identity == inHandIdentity;
-    if (own && !mayBeBornAlike(bornOf(inHand), file->born)) {
-      dead.leftAlone.push_back(path);
-      continue;
-    }
-    if (!own && heldByThisRun(*identity)) {
-      dead.leftAlone.push_back(path);
-      continue;
-    }
-    int descriptor = inHand;
-    if (!own) {
-      descriptor = filePlace->open(O_RDWR);
-      if (descriptor < 0 || identityOf(descriptor) != identity ||
-          !mayBeBornAlike(bornOf(descriptor), file->born)) {
-        if (descriptor >= 0) {
-          ::close(descriptor);
-        }
-        dead.leftAlone.push_back(path);
-        continue;
-      }
-      if (!lockExclusively(descriptor)) {
-        ::close(descriptor);
-        for (const ToPutBack& other : files) {
-          if (!other.own) {
-            ::close(other.descriptor);
-          }
-        }
-        closeJournals();
-        base::raise(ErrorCode::PermissionDenied,
-                    "cannot put back " + path + ", which a run that was killed left: " +
-                        lockHolderOf(*identity) + " is using it; wait for that run to end");
-      }
-    }
-    files.push_back({*file, std::move(*filePlace), descriptor, own});
-  }
-
-  // Then each is put back and synced, so the journals can go.
-  const auto failWith = [&](int error, const std::string& path) {
-    std::string detail = fileFailure("cannot put back", path, error);
-    for (const ToPutBack& other : files) {
-      if (!other.own) {
-        ::close(other.descriptor);
-      }
-    }
-    closeJournals();
-    base::raise(errorCodeFor(FileOperation::Write, error), std::move(detail));
+  dead.complete = text.complete;
+  const auto cannotApply = [&](const std::string& why) {
+    refuse(ErrorCode::PathFileAccessError, place,
+           "the journal " + found->place.path() +
+               " that a killed run left beside it cannot be "
+               "applied: " +
+               why +
+               "; to keep the file as it is, move the journal away, then run "
+               "again");
   };
-  for (ToPutBack& file : files) {
-    const std::string& path = file.place.path();
-    struct stat status {};
-    const bool removing = run.complete || file.file.created;
-    if (removing) {
-      const std::optional<FileIdentity> identity = identityOf(file.descriptor);
-      if (identity && file.place.removeIf(*identity)) {
-        if (!file.place.syncFolder()) {
-          failWith(errno, path);
-        }
-        dead.removed.push_back(path);
+  if (text.complete && !text.spent) {
+    // The catalog of a complete run: kept as it is.
+  } else if (text.file && madeNow) {
+    // The file the dead run had is gone: nothing is left to put back.
+    dead.leftAlone.push_back(place.path());
+  } else if (text.file) {
+    const JournalFile& recorded = *text.file;
+    if (const std::optional<std::string> misfit = misfitOf(recorded, inHand)) {
+      cannotApply(*misfit);
+    }
+    if (text.copied && !text.complete) {
+      const std::optional<bool> done = catalogCompleted(found->place, text);
+      if (!done) {
+        cannotApply(
+            "the run was killed as it finished, and its catalog may hold this file's "
+            "lines already or not; if the catalog ends with them, remove " +
+            place.path() + " instead");
       }
-    } else if (::fstat(file.descriptor, &status) != 0 ||
-               static_cast<std::uint64_t>(status.st_size) < file.file.start) {
-      dead.leftAlone.push_back(path);  // shorter than the record: not as it was left
-    } else if (cutTo(file.descriptor, file.file.length) &&
-               writeAllAt(file.descriptor, file.file.overwritten, file.file.start) &&
-               syncFile(file.descriptor)) {
-      dead.putBack.push_back(path);
-    } else {
-      failWith(errno, path);
+      text.complete = *done;
+      text.spent = *done;
+      dead.complete = *done;
+    }
+    const auto failWith = [&place](int error) {
+      base::raise(errorCodeFor(FileOperation::Write, error),
+                  fileFailure("cannot put back", place.path(), error));
+    };
+    const bool removing = recorded.created && (!text.complete || text.spent);
+    if (removing) {
+      if (place.removeIf(FileIdentity{recorded.device, recorded.inode})) {
+        if (!place.syncFolder()) {
+          failWith(errno);
+        }
+        dead.removed.push_back(place.path());
+      }
+    } else if (text.complete && text.spent) {
+      // Its lines are all in the catalog, and the file is not the run's to
+      // remove: emptied, no later run copies them again.
+      if (!cutTo(inHand, 0) || !syncFile(inHand)) {
+        failWith(errno);
+      }
+      dead.emptied.push_back(place.path());
+    } else if (!text.complete) {
+      if (!cutTo(inHand, recorded.length) ||
+          !writeAllAt(inHand, recorded.overwritten, recorded.start) || !syncFile(inHand)) {
+        failWith(errno);
+      }
+      dead.putBack.push_back(place.path());
     }
   }
-  for (const ToPutBack& file : files) {
-    if (!file.own) {
-      ::close(file.descriptor);
+  if (const auto identity = identityOf(found->descriptor.get())) {
+    found->place.removeIf(*identity);
+    if (!found->place.syncFolder()) {
+      // The journal may come back after a power cut: resolving it again
+      // finds its file put back, and does nothing twice.
     }
   }
-
-  // The journals go, one that says the run was complete last: while any is
-  // left, the next run resolves what is left the same way.
-  std::stable_partition(journals.begin(), journals.end(),
-                        [](const Found& journal) { return !journal.text.complete; });
-  for (const Found& journal : journals) {
-    if (const auto identity = identityOf(journal.descriptor)) {
-      journal.place.removeIf(*identity);
-    }
-  }
-  closeJournals();
   return dead;
 }
 
@@ -532,8 +623,7 @@ void RunJournal::abandon() noexcept {
     ::close(journal.descriptor);
   }
   journals_.clear();
-  files_.clear();
-  spent_ = 0;
+  spent_.reset();
 }
 
 void RunJournal::append(Journal& journal, std::string_view line) {
@@ -546,40 +636,14 @@ void RunJournal::append(Journal& journal, std::string_view line) {
 }
 
 void RunJournal::add(const FilePlace& place, const JournalFile& file) {
-  JournalFile record = file;
-  record.path = place.path();
-  // The new journal's text, made before anything is written.
   std::optional<FilePlace> journalPlace = place.beside(journalNameFor(place.name()));
   if (!journalPlace) {
     base::raise(ErrorCode::TooManyFiles,
                 fileFailure("cannot keep open the folder of", place.path(), errno));
   }
-  const std::string folderPath = folderPathOf(*journalPlace);
-  std::string text = journalHeader(run_);
-  for (const JournalFile& known : files_) {
-    JournalFile named = known;
-    named.path = pathInJournal(folderPath, known.path);
-    text += journalFileLine(named);
-  }
-  {
-    JournalFile named = record;
-    named.path = pathInJournal(folderPath, record.path);
-    text += journalFileLine(named);
-  }
-  std::vector<std::string> lines;
-  lines.reserve(journals_.size());
-  for (const Journal& journal : journals_) {
-    JournalFile named = record;
-    named.path = pathInJournal(folderPathOf(journal.place), record.path);
-    lines.push_back(journalFileLine(named));
-  }
+  const std::string text = journalHeader(run_) + journalFileLine(file);
   journals_.reserve(journals_.size() + 1);
-  files_.reserve(files_.size() + 1);
-
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    append(journals_[i], lines[i]);
-  }
-  const int descriptor = journalPlace->open(O_RDWR | O_CREAT | O_EXCL, 0666);
+  const int descriptor = journalPlace->open(O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
   if (descriptor < 0) {
     const int error = errno;
     if (error == EEXIST) {
@@ -601,23 +665,44 @@ void RunJournal::add(const FilePlace& place, const JournalFile& file) {
     base::raise(errorCodeFor(FileOperation::Write, error),
                 fileFailure("cannot write the journal", journalPlace->path(), error));
   }
-  // Room was made for both before: neither allocates now.
-  files_.push_back(std::move(record));
-  journals_.push_back({std::move(*journalPlace), descriptor, text.size(), file.inode});
+  // Room was made before: this allocates nothing now.
+  journals_.push_back({std::move(*journalPlace), descriptor, text.size(), file});
 }
 
 void RunJournal::complete(std::optional<FileIdentity> spent) {
-  spent_ = spent ? spent->inode : 0;
-  const std::string line = journalCompleteLine(spent_);
+  spent_ = spent;
+  // A spent file the run did not make says first that its lines may be in
+  // the catalog: killed before its own journal says complete, it is not
+  // put back to be copied again.
+  for (Journal& journal : journals_) {
+    if (isOf(journal, spent_) && !journal.file.created) {
+      append(journal, journalCopiedLine(catalogJournalBeside(journal)));
+    }
+  }
   // The journals of the kept files first: from the first that says so, the
   // run is complete.
   for (const bool ofSpent : {false, true}) {
     for (Journal& journal : journals_) {
-      if ((journal.fileInode == spent_) == ofSpent) {
-        append(journal, line);
+      if (isOf(journal, spent_) == ofSpent) {
+        append(journal, journalCompleteLine(ofSpent));
       }
     }
   }
+}
+
+std::string RunJournal::catalogJournalBeside(const Journal& spent) const {
+  struct stat folder {};
+  if (::fstat(spent.place.folder(), &folder) != 0) {
+    return {};
+  }
+  for (const Journal& journal : journals_) {
+    struct stat other {};
+    if (&journal != &spent && ::fstat(journal.place.folder(), &other) == 0 &&
+        other.st_dev == folder.st_dev && other.st_ino == folder.st_ino) {
+      return journal.place.name();
+    }
+  }
+  return {};
 }
 
 void RunJournal::end() noexcept {
@@ -625,7 +710,7 @@ void RunJournal::end() noexcept {
   // complete goes last.
   for (const bool ofSpent : {true, false}) {
     for (const Journal& journal : journals_) {
-      if ((journal.fileInode == spent_) == ofSpent) {
+      if (isOf(journal, spent_) == ofSpent) {
         if (const auto identity = identityOf(journal.descriptor)) {
           journal.place.removeIf(*identity);
         }

@@ -79,6 +79,33 @@ std::optional<FilePlace> FilePlace::beside(std::string name) const {
   return FilePlace(descriptor, syncable_, std::move(name), std::move(path));
 }
 
+std::optional<FilePlace> FilePlace::reached(std::string_view target) const {
+  if (target.starts_with('/')) {
+    return of(target);
+  }
+  const std::string folderPath = path_.substr(0, path_.size() - name_.size());
+  const std::size_t slash = target.rfind('/');
+  if (slash == std::string_view::npos) {
+    std::optional<FilePlace> place = beside(std::string(target));
+    return place;
+  }
+  if (slash + 1 == target.size()) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  const std::string folder(target.substr(0, slash + 1));
+  int descriptor = ::openat(folder_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool syncable = descriptor >= 0;
+  if (descriptor < 0 && errno == EACCES) {
+    descriptor = ::openat(folder_, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (descriptor < 0) {
+    return std::nullopt;
+  }
+  return FilePlace(descriptor, syncable, std::string(target.substr(slash + 1)),
+                   folderPath + std::string(target));
+}
+
 int FilePlace::open(int flags, mode_t mode) const {
   int descriptor = -1;
   for (int attempt = 0; attempt < kInterruptedAttempts; ++attempt) {
@@ -92,10 +119,25 @@ int FilePlace::open(int flags, mode_t mode) const {
 
 std::optional<FileIdentity> FilePlace::identity() const {
   struct stat status {};
-  if (::fstatat(folder_, name_.c_str(), &status, 0) != 0) {
+  if (!this->status(status)) {
     return std::nullopt;
   }
   return FileIdentity{status.st_dev, status.st_ino};
+}
+
+bool FilePlace::status(struct stat& name) const {
+  return ::fstatat(folder_, name_.c_str(), &name, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool FilePlace::folderStatus(struct stat& folder) const {
+  return ::fstat(folder_, &folder) == 0;
+}
+
+std::string FilePlace::linkText() const {
+  std::string target(4096, '\0');
+  const ssize_t length = ::readlinkat(folder_, name_.c_str(), target.data(), target.size());
+  target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return target;
 }
 
 bool FilePlace::isLink() const {
@@ -105,8 +147,6 @@ bool FilePlace::isLink() const {
 }
 
 bool FilePlace::removeIf(const FileIdentity& identity) const noexcept {
-  // The name goes, as "del" takes it: a link that leads to the file goes,
-  // and the file it leads to keeps its other names.
   const std::optional<FileIdentity> now = this->identity();
   return now && *now == identity && ::unlinkat(folder_, name_.c_str(), 0) == 0;
 }

@@ -6,6 +6,7 @@
 // file by against other runs.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -39,6 +40,9 @@ class FilePlace {
   static std::optional<FilePlace> of(std::string_view hostPath);
   // Another name in the same folder, which the new place holds as well.
   [[nodiscard]] std::optional<FilePlace> beside(std::string name) const;
+  // The place `target` (a symbolic link's text) names from this folder:
+  // absolute, or relative to the folder this place's name is in.
+  [[nodiscard]] std::optional<FilePlace> reached(std::string_view target) const;
 
   [[nodiscard]] bool valid() const { return folder_ >= 0; }
   [[nodiscard]] int folder() const { return folder_; }
@@ -48,14 +52,18 @@ class FilePlace {
 
   // open(2) of the name in the folder: the descriptor, or -1 with errno set.
   [[nodiscard]] int open(int flags, mode_t mode = 0) const;
-  // What the name leads to now, following symbolic links; nothing when it
-  // leads nowhere.
+  // The file the name itself is, a symbolic link not followed; nothing
+  // when there is none.
   [[nodiscard]] std::optional<FileIdentity> identity() const;
+  // lstat(2) of the name, and fstat(2) of the folder; false with errno set.
+  bool status(struct stat& name) const;
+  bool folderStatus(struct stat& folder) const;
+  // The text of the symbolic link the name is; empty when it is none.
+  [[nodiscard]] std::string linkText() const;
   // Whether the name itself is a symbolic link.
   [[nodiscard]] bool isLink() const;
-  // Removes the name if it still leads to the file `identity` names (and
-  // not to a file put there since); whether it did. A symbolic link that
-  // leads there is the name removed, not the file.
+  // Removes the name if it is still the file `identity` names (and not a
+  // file put there since); whether it did.
   bool removeIf(const FileIdentity& identity) const noexcept;
   // Makes the folder's entries (a name made or removed) durable; false with
   // errno set when the host refuses. A folder the run may pass through but

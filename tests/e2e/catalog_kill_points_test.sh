@@ -128,10 +128,10 @@ rows_in_files() {
   # file, the catalog once it is complete.
   for when in before after; do
     for count in 1 2 3; do
-      echo "between: syncs|none|KILL_POINT_FILE=mysys.txt-journal KILL_POINT_CALL=fsync KILL_POINT_COUNT=$count KILL_POINT_WHEN=$when|"
       echo "between: syncs|none|KILL_POINT_FILE=run KILL_POINT_CALL=fsync KILL_POINT_COUNT=$count KILL_POINT_WHEN=$when|"
     done
     for count in 1 2; do
+      echo "between: syncs|none|KILL_POINT_FILE=mysys.txt-journal KILL_POINT_CALL=fsync KILL_POINT_COUNT=$count KILL_POINT_WHEN=$when|"
       echo "between: syncs|none|KILL_POINT_FILE=home.ssc-journal KILL_POINT_CALL=fsync KILL_POINT_COUNT=$count KILL_POINT_WHEN=$when|"
     done
     echo "between: syncs|none|KILL_POINT_FILE=home.ssc KILL_POINT_CALL=fsync KILL_POINT_WHEN=$when|"

@@ -77,6 +77,19 @@ for phase in work rewrite; do
     "the catalog after a run killed in its $phase phase and the next"
   grep -q "^vornhelm: undid a run that was killed" err.txt ||
     fail "the run after one killed in its $phase phase did not say what it undid: $(cat err.txt)"
+  if [ "$phase" = rewrite ]; then
+    # A journal takes back only the file beside it: the killed run's work
+    # file waits in its own folder for the next run there.
+    left=$(find "$WORK/killed" -name 'mysys.txt*' | sort | tr '\n' ' ')
+    expect_eq "$WORK/killed/mysys.txt $WORK/killed/mysys.txt-journal " "$left" \
+      "what the killed run left in its own folder"
+    cd "$WORK/killed" || fail "no folder killed"
+    run_mode 3 home -u COMSPEC
+    expect_eq 0 "$STATUS" "exit status of the next run in the killed run's folder"
+    grep -q "^vornhelm: undid a run that was killed.*removed $WORK/killed/mysys.txt" err.txt ||
+      fail "the run in the killed run's folder did not say it removed its work file: $(cat err.txt)"
+    rm out.txt err.txt
+  fi
   left=$(find "$WORK/killed" "$PWD" -name 'mysys.txt*' -o -name '*-journal')
   [ -z "$left" ] || fail "files of the killed run or the next were left: $left"
 done
