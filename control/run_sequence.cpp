@@ -234,7 +234,20 @@ void runMainSequence(RunWorld& world, RunState& run) {
   const platform::Appended catalog = writeSystem(world, run, mode, catalogPath);
   // The catalog is complete: from here on a failure takes nothing back.
   run.channels.keepFiles(platform::Channel::Work);
-  const bool scanned = scan && scan->finish();
+  // The scan read the catalog as it was before this run held it; when a
+  // dead run's bytes were put back since, or another run appended
+  // meanwhile, the text this run appends to is read again, as it is now.
+  const std::optional<platform::Channels::FoundText> found =
+      run.channels.foundText(platform::Channel::Catalog);
+  bool scanned =
+      scan && scan->finish() && found && scan->readTextOf(found->file, found->length, found->start);
+  if (scan && !scanned && found) {
+    definitions = output::DefinitionScan(
+        names, output::catalogNameOf(run.settings.starName, platform::cp437CodePoint));
+    scanned = run.channels.readFoundText(
+        platform::Channel::Catalog,
+        [&definitions](std::string_view bytes) { definitions.feed(bytes); });
+  }
   if (scanned) {
     definitions.finish();
   }
