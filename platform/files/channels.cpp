@@ -280,7 +280,12 @@ bool Channels::holdOpened(Channel channel, int descriptor, FilePlace& place, boo
       throw;
     }
     if (resolved) {
+      // Opened again, a file this run made would be taken for one it
+      // found, and a failed run would leave it behind.
       ::close(descriptor);
+      if (created) {
+        place.removeIf(identity);
+      }
       return false;
     }
   }

@@ -482,6 +482,37 @@ TEST(Channels, TheNextRunPutsBackWhatAKilledRunBegan) {
 
 // A leftover the check turns down stays in the file, but reading back
 // begins after it, and the channels say so.
+// A killed run's journal beside a file removed since: the file this run
+// makes in its place is its own, and a failed run removes it again.
+TEST(Channels, AFileMadeWhereAKilledRunsFileWasGoesWithTheRun) {
+  const TemporaryFolder folder;
+  folder.put("home.ssc", "old\r\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Channels channels(folder.path());
+    channels.openAppend(Channel::Catalog, "home.ssc");
+    channels.write(Channel::Catalog, std::string(2000, 'n'));
+    channels.close(Channel::Catalog);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(folder.exists("home.ssc-journal"));
+  folder.remove("home.ssc");
+  {
+    Channels channels(folder.path());
+    channels.openAppend(Channel::Catalog, "home.ssc");
+    ASSERT_EQ(channels.mended().size(), 1U);
+    EXPECT_EQ(channels.mended()[0].deadRun->leftAlone,
+              std::vector<std::string>{folder.file("home.ssc")});
+    channels.write(Channel::Catalog, "new");
+    channels.rollBack();
+  }
+  EXPECT_FALSE(folder.exists("home.ssc"));
+  EXPECT_FALSE(folder.exists("home.ssc-journal"));
+}
+
 TEST(Channels, ALeftoverTurnedDownIsPassedOver) {
   const TemporaryFolder folder;
   folder.put("mysys.txt", "cut sh");
