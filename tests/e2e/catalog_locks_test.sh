@@ -24,7 +24,7 @@ hold_lock() {
   rm -f "$WORK/lock-taken"
   (exec 9<>"$1" && flock -x 9 && touch "$WORK/lock-taken" && exec sleep 60) &
   HOLDER=$!
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   until [ -e "$WORK/lock-taken" ]; do
     ((SECONDS < deadline)) || fail "no lock could be taken on $1"
     sleep 0.01

@@ -82,7 +82,7 @@ in_background "$reader"
 # The reader waits in its open for a writer before the run starts (257 is
 # openat on x86-64, the one architecture the program is built for).
 await_open() { [ "$(cut -d' ' -f1 "/proc/$reader/syscall" 2>/dev/null)" = 257 ]; }
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + PATIENCE))
 until await_open; do
   ((SECONDS < deadline)) || fail "the FIFO's reader never came to its open"
   sleep 0.01

@@ -15,7 +15,7 @@ tmux -S "$TMUX_SOCKET" pipe-pane -t vh -o "cat >>$WORK/output"
 
 bells() { if [ -f "$WORK/bells" ]; then wc -l <"$WORK/bells" | tr -d ' '; else echo 0; fi; }
 wait_bells() {
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   while ((SECONDS < deadline)); do
     [ "$(bells)" = "$1" ] && return 0
     sleep 0.05
@@ -25,7 +25,7 @@ wait_bells() {
 # The last cursor shape the program asked for: 4 underline, 2 block.
 last_shape() { grep -ao $'\e\[[0-9] q' "$WORK/output" | tail -n 1 | tr -dc '0-9'; }
 wait_shape() {
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   while ((SECONDS < deadline)); do
     [ "$(last_shape)" = "$1" ] && return 0
     sleep 0.05
@@ -34,7 +34,7 @@ wait_shape() {
 }
 # wait_cursor ROW COLUMN: the screen can lag the keys, so poll for the cursor.
 wait_cursor() {
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   while ((SECONDS < deadline)); do
     [ "$(cursor)" = "$(($1 - 1)) $(($2 - 1))" ] && return 0
     sleep 0.05

@@ -69,6 +69,11 @@ need() {
   done
 }
 
+# How long a test waits for the screen, a prompt or the program's end
+# before it calls it a hang: a few seconds at most on a loaded two-core
+# machine, so a wait this long means the program is stuck, not slow.
+PATIENCE=30
+
 WORK=$(mktemp -d)
 # Which stars Celestia knows comes from its data, which this machine may
 # hold: a test that wants some names its own.
@@ -85,7 +90,7 @@ end_programs() {
     pids=$(pgrep -s "$sid" -x vornhelm) || continue
     # shellcheck disable=SC2086
     kill -TERM $pids 2>/dev/null
-    deadline=$((SECONDS + 10))
+    deadline=$((SECONDS + PATIENCE))
     while pgrep -s "$sid" -x vornhelm >/dev/null && ((SECONDS < deadline)); do
       sleep 0.05
     done
@@ -182,7 +187,7 @@ shell_run() {
 
 # program_pid: the process id ./vh left, once it is there.
 program_pid() {
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   while ((SECONDS < deadline)); do
     [ -f "$WORK/pid" ] && { cat "$WORK/pid"; return 0; }
     sleep 0.05
@@ -198,7 +203,7 @@ pane_flag() { tmux -S "$TMUX_SOCKET" display-message -p -t vh "#{$1}"; }
 # program that drops keys typed ahead before it waits needs more than one);
 # prints the status.
 press_until_exit() {
-  local deadline=$((SECONDS + ${2:-10}))
+  local deadline=$((SECONDS + ${2:-$PATIENCE}))
   while ((SECONDS < deadline)); do
     [ -f "$WORK/status" ] && { cat "$WORK/status"; return 0; }
     send "$1"
@@ -213,7 +218,7 @@ press_until_exit() {
 # cooked again.
 expect_terminal_restored() {
   local column=${2:-1}
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   while ! row "$1" | grep -q '\$$'; do
     ((SECONDS < deadline)) || fail "no shell prompt at the end of row $1"
     sleep 0.05
@@ -226,7 +231,7 @@ expect_terminal_restored() {
   rm -f "$WORK/stty.txt"
   send_text "stty -a >stty.tmp; mv stty.tmp stty.txt"
   send Enter
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   while [ ! -f "$WORK/stty.txt" ] && ((SECONDS < deadline)); do sleep 0.05; done
   [ -f "$WORK/stty.txt" ] || fail "the shell did not run stty"
   local flag
@@ -260,7 +265,7 @@ cursor_is() {
 
 # wait_for TEXT [SECONDS]: until the screen shows TEXT (a fixed string).
 wait_for() {
-  local deadline=$((SECONDS + ${2:-10}))
+  local deadline=$((SECONDS + ${2:-$PATIENCE}))
   while ((SECONDS < deadline)); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
@@ -270,7 +275,7 @@ wait_for() {
 
 # wait_row N TEXT [SECONDS]: until row N is exactly TEXT.
 wait_row() {
-  local deadline=$((SECONDS + ${3:-10}))
+  local deadline=$((SECONDS + ${3:-$PATIENCE}))
   while ((SECONDS < deadline)); do
     [ "$(row "$1")" = "$2" ] && return 0
     sleep 0.05
@@ -280,7 +285,7 @@ wait_row() {
 
 # wait_exit [SECONDS]: until the program has ended; prints its status.
 wait_exit() {
-  local deadline=$((SECONDS + ${1:-10}))
+  local deadline=$((SECONDS + ${1:-$PATIENCE}))
   while ((SECONDS < deadline)); do
     [ -f "$WORK/status" ] && { cat "$WORK/status"; return 0; }
     sleep 0.05
@@ -296,7 +301,7 @@ expect_eq() {
 # answer_closing_request: keys typed during the report's short pause are
 # discarded, so press a key until the program has ended.
 answer_closing_request() {
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   while ((SECONDS < deadline)); do
     [ -f "$WORK/status" ] && return 0
     send x
@@ -310,7 +315,7 @@ answer_closing_request() {
 answer_prompts() {
   local prompt_row=1 deadline
   for answer in "$@"; do
-    deadline=$((SECONDS + 10))
+    deadline=$((SECONDS + PATIENCE))
     until row "$prompt_row" | grep -q '?$'; do
       ((SECONDS < deadline)) || fail "prompt $prompt_row never showed"
       sleep 0.05

@@ -54,7 +54,7 @@ fcntl.flock(f, fcntl.LOCK_EX)
 open(sys.argv[2], "w").close()
 time.sleep(60)' "$1" "$W/held" &
   HOLDER=$!
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   until [ -e "$W/held" ]; do
     ((SECONDS < deadline)) || fail "no lock could be taken on $1"
     sleep 0.01
