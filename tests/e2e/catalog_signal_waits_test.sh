@@ -1,38 +1,35 @@
 #!/usr/bin/env bash
-# SIGTERM ends a run within a second even while it waits: on a write that
-# blocks (the catalog is a FIFO nobody reads), on a work file that never
-# ends (/dev/zero), and on an interpreter that
-# takes its time deleting the work file, whether the interpreter ends on the
-# signal passed on to it or ignores it. The blocked run takes its work file
-# back; the interpreter's run had its catalog complete and keeps it, and
-# removes its spent work file itself.
+# SIGTERM ends a run even while it waits: on a write that blocks (the
+# catalog is a FIFO nobody reads), on a work file that never ends
+# (/dev/zero), and on an interpreter that takes its time deleting the work
+# file, whether the interpreter ends on the signal passed on to it or
+# ignores it. Each of these waits would last for ever, or for minutes, so a
+# run still there 30 seconds after the signal did not see it; how soon it
+# ends is bench/signal_to_exit.sh's to measure. The blocked run takes its
+# work file back; the interpreter's run had its catalog complete and keeps
+# it, and removes its spent work file itself.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
 need mkfifo
 
-# signal_to_exit: sends SIGTERM to the run, waits for its end (STATUS) and
-# leaves in TOOK the milliseconds from the signal to the end. A run still
-# there after ten seconds is killed.
+# signal_to_exit WHAT: sends SIGTERM to the run and waits for its end
+# (STATUS). A run still there 30 seconds later is killed, and fails: far
+# more than a loaded machine takes to end one that saw the signal.
 signal_to_exit() {
-  local start=${EPOCHREALTIME/./}
+  local start=${EPOCHREALTIME/./} took
   kill -TERM "$RUN_PID"
   while running "$RUN_PID"; do
-    TOOK=$(((${EPOCHREALTIME/./} - start) / 1000))
-    if ((TOOK > 10000)); then
+    took=$(((${EPOCHREALTIME/./} - start) / 1000))
+    if ((took > 30000)); then
       kill -KILL "$RUN_PID"
-      fail "the run was still there ten seconds after SIGTERM"
+      fail "$1: the run was still there 30 seconds after SIGTERM"
     fi
     sleep 0.005
   done
-  TOOK=$(((${EPOCHREALTIME/./} - start) / 1000))
+  took=$(((${EPOCHREALTIME/./} - start) / 1000))
+  echo "$1: ${took} ms from SIGTERM to the end"
   end_run
-}
-
-# expect_within_second WHAT
-expect_within_second() {
-  echo "$1: ${TOOK} ms from SIGTERM to the end"
-  ((TOOK < 1000)) || fail "$1 took ${TOOK} ms from SIGTERM to the end"
 }
 
 # --- A write that blocks -------------------------------------------------------
@@ -57,9 +54,8 @@ in_catalog_write() {
 # Still there 0.2 s later: the write blocks, it is not one passing by.
 blocked_in_catalog_write() { in_catalog_write && sleep 0.2 && in_catalog_write; }
 await_run "its write to the FIFO blocked" blocked_in_catalog_write
-signal_to_exit
+signal_to_exit "a write blocked on a FIFO"
 expect_eq 143 "$STATUS" "exit status after SIGTERM on a blocked write"
-expect_within_second "a write blocked on a FIFO"
 [ ! -e mysys.txt ] || fail "the work file of the blocked run was left behind"
 [ -p home.ssc ] || fail "the FIFO is no longer a FIFO"
 cd "$WORK" || fail "no work folder"
@@ -72,25 +68,26 @@ ln -s /dev/zero mysys.txt
 answers 3 home >answers.txt
 start_run answers.txt -u COMSPEC
 await_run "its rewrite of /dev/zero" test -e home.ssc
-signal_to_exit
+signal_to_exit "a work file that never ends"
 expect_eq 143 "$STATUS" "exit status after SIGTERM while /dev/zero is read"
-expect_within_second "a work file that never ends"
 [ ! -e home.ssc ] || fail "the catalog made while /dev/zero was read was left behind"
 expect_eq /dev/zero "$(readlink mysys.txt)" "the work file's link after the run"
 cd "$WORK" || fail "no work folder"
 
 # --- A slow interpreter ----------------------------------------------------------
-# It notes its process ids, then sleeps without deleting anything; the one
-# that ignores SIGTERM outlives the run and is ended here afterwards.
+# It notes its process ids, then sleeps for five minutes without deleting
+# anything, longer than the run may take to end: a run that waited for it
+# fails. The one that ignores SIGTERM outlives the run and is ended here
+# afterwards; should the test fail first, both are ended with it.
 cat >ends-on-term <<'SCRIPT'
 #!/bin/sh
 echo $$ >interpreter.pid
-exec sleep 10
+exec sleep 300
 SCRIPT
 cat >ignores-term <<'SCRIPT'
 #!/bin/sh
 trap '' TERM
-sleep 10 &
+sleep 300 &
 echo $$ $! >interpreter.pid
 wait
 SCRIPT
@@ -104,10 +101,11 @@ for interpreter in ends-on-term ignores-term; do
   cp ../old.txt home.ssc
   start_run ../answers.txt "COMSPEC=$WORK/$interpreter"
   await_run "$interpreter started" test -s interpreter.pid
-  signal_to_exit
-  expect_eq 143 "$STATUS" "exit status after SIGTERM while $interpreter runs"
-  expect_within_second "an interpreter that ${interpreter//-/ }"
   read -r child sleeper <interpreter.pid
+  in_background "$child"
+  [ -z "$sleeper" ] || in_background "$sleeper"
+  signal_to_exit "an interpreter that ${interpreter//-/ }"
+  expect_eq 143 "$STATUS" "exit status after SIGTERM while $interpreter runs"
   if [ "$interpreter" = ends-on-term ]; then
     ! kill -0 "$child" 2>/dev/null || fail "the interpreter did not get SIGTERM"
   else

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Ctrl+C while the system is written, in the work phase or in the rewrite,
-# breaks the run within half a second: "*Break*" on the cursor's row (the
+# breaks the run before it ends: "*Break*" on the cursor's row (the
 # progress line gone), the closing request, status 130 after a key, and the
 # work file and the catalog as they were before the run. Other keys typed
 # meanwhile are passed over, and with the answers from a file a Ctrl-C
-# among them breaks nothing.
+# among them breaks nothing. How soon the break shows is
+# bench/break_to_screen.sh's to measure.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -43,11 +44,11 @@ rm home.ssc
 # --- Ctrl+C -----------------------------------------------------------------------
 # break_shows: presses Ctrl+C and waits for "*Break*" on the cursor's row;
 # leaves in TOOK the milliseconds from the key to the break on the screen.
-# False when the run ended normally first.
+# False when the run ended normally first: a break it never saw.
 break_shows() {
   local start=${EPOCHREALTIME/./}
   send C-c
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + PATIENCE))
   until [ "$(row "$ROW")" = "*Break*" ]; do
     [ "$(cat "$WORK/status" 2>/dev/null)" != 0 ] || return 1
     ((SECONDS < deadline)) || fail "no *Break* on row $ROW after Ctrl+C"
@@ -82,7 +83,6 @@ while read -r phase counts work catalog; do
   done
   [ -n "$caught" ] || fail "no run was caught in its $phase phase"
   echo "Ctrl+C in the $phase phase: *Break* showed after $TOOK ms"
-  ((TOOK <= 500)) || fail "*Break* took $TOOK ms to show after Ctrl+C in the $phase phase"
   wait_row $((ROW + 1)) "Hit any key to return to system"
   expect_eq 130 "$(press_until_exit x)" "status after Ctrl+C in the $phase phase"
   expect_as_before "Ctrl+C in the $phase phase (work file $work, catalog $catalog)"
