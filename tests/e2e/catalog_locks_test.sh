@@ -167,10 +167,15 @@ for trial in 1 2; do
       alpha-rewrite) wait_grown "$alpha" shared/home.ssc "$(size_of old.txt)" ||
         fail "Alpha ended before its rewrite could be caught" ;;
     esac
+    # Where Beta must be refused, Alpha is stopped where it was caught, so
+    # that it holds its files for all of Beta's run however the machine
+    # shares its CPUs between the two, and goes on once Beta has ended.
+    [ "$beta_must" != refused ] || kill -STOP "$alpha" 2>/dev/null
     start_in b "$beta_name" Beta "$beta_count"
     wait "$STARTED"
     beta_status=$?
     running "$alpha" && alpha_outlived=yes || alpha_outlived=""
+    kill -CONT "$alpha" 2>/dev/null
     wait "$alpha"
     alpha_status=$?
     what="trial $trial, $folders, Beta ($beta_count) started $start"
