@@ -34,11 +34,18 @@ blocks() {
   echo "${out% }"
 }
 
-cases=("0" "200")
-if have taskset && (($(nproc) >= 3)); then
-  cases+=("200 0,1")
+# The count of asteroids, the CPUs the run keeps to (all: those the test
+# was given) and how it rewrites: a run of 200 may convert alongside when it
+# has three CPUs or more, and on two it rewrites after.
+cases=("0 all")
+if (($(nproc) >= 3)); then
+  cases+=("200 all alongside")
+  if have taskset "the run kept to two CPUs"; then
+    cases+=("200 $(two_cpus) serial")
+  fi
 else
-  skip_part "taskset or three CPUs are missing, so the run kept to two CPUs did not run"
+  cases+=("200 all serial")
+  skip_part "this machine gives fewer than three CPUs, so the run that converts alongside did not run"
 fi
 # The interpreter keeps a copy of the work file to be measured.
 cat >keep <<'SCRIPT'
@@ -47,9 +54,9 @@ cp mysys.txt kept.txt && rm mysys.txt
 SCRIPT
 chmod +x keep
 for case in "${cases[@]}"; do
-  read -r count cpus <<<"$case"
+  read -r count cpus rewrite <<<"$case"
   kept=()
-  [ -z "$cpus" ] || kept=(taskset -c "$cpus")
+  [ "$cpus" = all ] || kept=(taskset -c "$cpus")
   rm -f home.ssc mysys.txt kept.txt trace.*
   printf '2home\nSol\nRock\n%s\n1\n2\n1\n2\n0\n0\n' "$count" >answers.txt
   # LeakSanitizer cannot run under ptrace.
@@ -80,12 +87,12 @@ for case in "${cases[@]}"; do
     [ -n "$read_first" ] || read_first=$(first read /mysys.txt)
     [ -n "$read_first" ] || fail "the work file was never read ($case)"
     written_last=$(last write /mysys.txt)
-    if [ -z "$cpus" ]; then
+    if [ "$rewrite" = alongside ]; then
       awk -v r="$read_first" -v w="$written_last" 'BEGIN { exit !(r < w) }' ||
         fail "the work file was not read while it was written ($case)"
     else
       awk -v r="$read_first" -v w="$written_last" 'BEGIN { exit !(r > w) }' ||
-        fail "the work file was read before it was written, on two CPUs ($case)"
+        fail "the work file was read before it was written, rewriting serially ($case)"
     fi
   fi
 done

@@ -228,7 +228,7 @@ if mount -t tmpfs -o size=152k tmpfs small 2>/dev/null; then
       lay "$catalog" "${paths[1]}"
       snapshot "${paths[@]}"
       kept=()
-      [ "$way" = alongside ] || kept=(taskset -c "0,1")
+      [ "$way" = alongside ] || kept=(taskset -c "$(two_cpus)")
       asteroid_answers "$name" Sol 300 >"$WORK/fill.txt"
       (cd "$folder" && env -u COMSPEC "${kept[@]}" setsid "$VORNHELM" --seed "$SEED" \
         <"$WORK/fill.txt" >"$WORK/run/out.txt" 2>&1)

@@ -104,7 +104,7 @@ rows() {
   local offset call count when
   rows_in_files | sed 's/$/|/'
   if have taskset "the kill points on two CPUs" && (($(nproc) >= 3)); then
-    rows_in_files | sed 's/^/two CPUs: /; s/$/|0,1/'
+    rows_in_files | sed "s/^/two CPUs: /; s/\$/|$(two_cpus)/"
   fi
   rows_after_and_before | sed 's/$/|/'
 }

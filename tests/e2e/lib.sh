@@ -54,6 +54,23 @@ verdict_of() {
   esac
 }
 
+# two_cpus: the first two CPUs this test may run on, as taskset takes them
+# ("11,12"), so that a run kept to two CPUs stays within those the test was
+# given rather than reaching for CPUs 0 and 1.
+two_cpus() {
+  local allowed part cpus=()
+  allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+  for part in ${allowed//,/ }; do
+    if [[ $part == *-* ]]; then
+      mapfile -t -O "${#cpus[@]}" cpus < <(seq "${part%-*}" "${part#*-}")
+    else
+      cpus+=("$part")
+    fi
+    ((${#cpus[@]} < 2)) || break
+  done
+  echo "${cpus[0]},${cpus[1]}"
+}
+
 fail() {
   echo "FAIL: $*" >&2
   if [ -n "${TMUX_SOCKET:-}" ] && tmux -S "$TMUX_SOCKET" has-session 2>/dev/null; then
