@@ -207,10 +207,10 @@ if mount -t tmpfs -o size=152k tmpfs small 2>/dev/null; then
   # Kept to two CPUs, the same run rewrites after the work file: its report,
   # message and place, is the same.
   ways=(alongside)
-  if have taskset && (($(nproc) >= 3)); then
+  if (($(nproc) < 3)); then
+    skip_part "this machine gives fewer than three CPUs, so the disk-full cases ran only as a serial rewrite"
+  elif have taskset "the disk-full cases on two CPUs"; then
     ways+=(serial)
-  else
-    skip_part "taskset or three CPUs are missing, so the disk-full cases did not run on two CPUs"
   fi
   while read -r phase work catalog; do
     if [ "$phase" = work ]; then
