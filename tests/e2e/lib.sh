@@ -144,14 +144,23 @@ end_hung_up() {
   return 0
 }
 
-cleanup() {
-  end_background
-  end_programs
+# hang_up: ends the tmux server under whatever runs in its panes, as a
+# terminal that goes away does. The panes' sessions are kept, so that the
+# end of the test ends a program in them that did not end itself.
+HUNG_UP_SESSIONS=()
+hang_up() {
   local sessions
   sessions=$(tmux -S "$TMUX_SOCKET" list-panes -a -F '#{pane_pid}' 2>/dev/null) || sessions=
   tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true
-  # shellcheck disable=SC2086 # one session id a word
-  end_hung_up $sessions
+  # shellcheck disable=SC2206 # one session id a word
+  HUNG_UP_SESSIONS+=($sessions)
+}
+
+cleanup() {
+  end_background
+  end_programs
+  hang_up
+  end_hung_up "${HUNG_UP_SESSIONS[@]}"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -259,8 +268,13 @@ expect_terminal_restored() {
 
 # stop_session: ends the pane and its tmux server, so a test can start
 # another; the socket goes too, so no new client reaches the dying server.
+# A program still running in the pane is ended first, as at the end of a
+# test: hung up instead, a sanitizer build's leak check could spin for ever.
 stop_session() {
-  tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true
+  end_programs
+  hang_up
+  end_hung_up "${HUNG_UP_SESSIONS[@]}"
+  HUNG_UP_SESSIONS=()
   rm -f "$TMUX_SOCKET" "$WORK/status"
 }
 

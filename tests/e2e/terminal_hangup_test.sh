@@ -13,7 +13,7 @@ send 1
 wait_row 1 "Name of SSC FILE (dont type the .ssc):?"
 send_text "ho"
 wait_row 1 "Name of SSC FILE (dont type the .ssc):? ho"
-stop_session
+hang_up
 deadline=$((SECONDS + 30))
 while [ ! -s "$WORK/hangup-status" ] && ((SECONDS < deadline)); do sleep 0.05; done
 expect_eq 129 "$(cat "$WORK/hangup-status" 2>/dev/null)" "status after the terminal hung up"
