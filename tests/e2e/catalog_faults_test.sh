@@ -82,7 +82,7 @@ while read -r link target work; do
   ln -s "$target" "$link"
   [ "$link" = mysys.txt ] || lay "$work" mysys.txt
   snapshot mysys.txt
-  answers 3 home | env -u COMSPEC timeout 10 setsid "$VORNHELM" --seed "$SEED" >out.txt 2>err.txt
+  answers 3 home | env -u COMSPEC timeout "$PATIENCE" setsid "$VORNHELM" --seed "$SEED" >out.txt 2>err.txt
   STATUS=$?
   expect_report "Path not found"
   [ "$link" = mysys.txt ] || expect_as_before "a $link linked to $target (work file $work)"
