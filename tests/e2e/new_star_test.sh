@@ -213,7 +213,7 @@ open(sys.argv[2], "w").close()
 time.sleep(60)' home.stc "$WORK/held" &
   HOLDER=$!
   in_background "$HOLDER"
-  deadline=$((SECONDS + 10))
+  deadline=$((SECONDS + PATIENCE))
   until [ -e "$WORK/held" ]; do
     ((SECONDS < deadline)) || fail "no lock could be taken on home.stc"
     sleep 0.01
