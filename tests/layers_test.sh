@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The floors of the house, from the top: main.cpp, control, plot (the
-# picture, drawn from the records), generation, output, then the host's
+# picture, drawn from the records), paint (the textures), generation, output, then the host's
 # floors (terminal, process, files, paths, signals, screen), then base. Three
 # rules, each checked on every source folder:
 #  - a file includes headers of its own floor and of the floors below it,
@@ -15,7 +15,7 @@
 #   tests/layers_test.sh [CORE_LIBRARY]
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-floors=(control plot generation output
+floors=(control plot paint generation output
   platform/terminal platform/process platform/files platform/paths platform/signals platform/screen
   base)
 host_floors=(platform/terminal platform/process platform/files platform/paths platform/signals
