@@ -87,7 +87,7 @@ void writePicture(const std::string& path, const plot::PlottedSystem& system,
                     "another file for --plot");
   }
   const std::string picture = plot::systemPicture(system, caption, platform::cp437CodePoint);
-  platform::WholeFile file(path);
+  platform::WholeFile file(path, "the picture");
   file.write(picture);
   file.keep();
 }

@@ -35,12 +35,13 @@ std::string nameOf(const std::string& path) {
   base::raise(errorCodeFor(operation, error), fileFailure(doing, path, error));
 }
 
-// Makes sure what the folder holds, a new name included, is on the disk.
-void syncFolder(const std::string& folder) {
+// Makes sure what the folder holds, a new name included, is on the disk;
+// `what` is the file whose name it is ("the picture").
+void syncFolder(const std::string& folder, const std::string& what) {
+  const std::string doing = "cannot make " + what + "'s name last in the folder";
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) {
-    fail(FileOperation::Replace, errno, "cannot make the picture's name last in the folder",
-         folder);
+    fail(FileOperation::Replace, errno, doing, folder);
   }
   const int result = ::fsync(descriptor);
   const int error = errno;
@@ -48,8 +49,7 @@ void syncFolder(const std::string& folder) {
   // Some file systems cannot sync a folder; what they hold is then as safe
   // as they make it.
   if (result != 0 && error != EINVAL && error != EROFS) {
-    fail(FileOperation::Replace, error, "cannot make the picture's name last in the folder",
-         folder);
+    fail(FileOperation::Replace, error, doing, folder);
   }
 }
 
@@ -88,7 +88,30 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-WholeFile::WholeFile(std::string path) : path_(std::move(path)) {
+bool nameTaken(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+void makeFolders(const std::string& path) {
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    if (!folder.empty() && ::mkdir(folder.c_str(), 0777) != 0) {
+      const int error = errno;
+      struct stat status {};
+      if (error != EEXIST || ::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        fail(FileOperation::CreateAppend, error == EEXIST ? ENOTDIR : error,
+             "cannot make the folder", folder);
+      }
+    }
+    if (end == std::string::npos) {
+      return;
+    }
+  }
+}
+
+WholeFile::WholeFile(std::string path, std::string what)
+    : path_(std::move(path)), what_(std::move(what)) {
   // A name of our own beside the file, away from its globs ("*.svg"); made
   // new (O_EXCL), so nothing of another run's is ever taken over.
   const std::string stem =
@@ -101,7 +124,7 @@ WholeFile::WholeFile(std::string path) : path_(std::move(path)) {
       return;
     }
     if (errno != EEXIST || attempt == 100) {
-      fail(FileOperation::CreateAppend, errno, "cannot create the picture", path_);
+      fail(FileOperation::CreateAppend, errno, "cannot create " + what_, path_);
     }
   }
 }
@@ -130,45 +153,76 @@ void WholeFile::write(std::string_view bytes) {
       if (error == EINTR) {
         continue;
       }
-      fail(FileOperation::Write, error, "cannot write the picture", path_);
+      fail(FileOperation::Write, error, "cannot write " + what_, path_);
     }
     if (written == 0) {
       base::raise(kShortWrite,
-                  "cannot write the picture " + path_ + ": the disk takes no more of it");
+                  "cannot write " + what_ + " " + path_ + ": the disk takes no more of it");
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   checkSignals();
 }
 
-void WholeFile::keep() {
+void WholeFile::finishWriting() {
   // The file that is replaced keeps its permissions.
   struct stat old {};
   if (::stat(path_.c_str(), &old) == 0 && ::fchmod(descriptor_, old.st_mode & 07777) != 0) {
-    fail(FileOperation::Replace, errno, "cannot give the picture the permissions of", path_);
+    fail(FileOperation::Replace, errno, "cannot give " + what_ + " the permissions of", path_);
   }
   while (::fsync(descriptor_) != 0) {
     const int error = errno;
     checkSignals();
     if (error != EINTR) {
-      fail(FileOperation::Replace, error, "cannot write the picture", path_);
+      fail(FileOperation::Replace, error, "cannot write " + what_, path_);
     }
   }
   if (::close(descriptor_) != 0) {
     const int error = errno;
     descriptor_ = -1;
-    fail(FileOperation::Replace, error, "cannot write the picture", path_);
+    fail(FileOperation::Replace, error, "cannot write " + what_, path_);
   }
   descriptor_ = -1;
   // The last moment a signal still takes the new file back.
   checkSignals();
+}
+
+void WholeFile::keep() {
+  finishWriting();
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
     const int error = errno;
     checkSignals();
-    fail(FileOperation::Replace, error, "cannot put the picture in place as", path_);
+    fail(FileOperation::Replace, error, "cannot put " + what_ + " in place as", path_);
   }
   temporary_.clear();
-  syncFolder(folderOf(path_));
+  syncFolder(folderOf(path_), what_);
+}
+
+bool WholeFile::keepNew() {
+  finishWriting();
+  // Never over a name that is there: a rename that refuses to replace, or,
+  // on a file system without one, a link, which never replaces either.
+  bool moved =
+      ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0;
+  int error = errno;
+  if (!moved && (error == EINVAL || error == ENOSYS)) {
+    moved = ::link(temporary_.c_str(), path_.c_str()) == 0;
+    error = errno;
+    if (moved) {
+      ::unlink(temporary_.c_str());
+    }
+  }
+  if (!moved) {
+    checkSignals();
+    if (error == EEXIST) {
+      discard();
+      return false;
+    }
+    fail(FileOperation::Replace, error, "cannot put " + what_ + " in place as", path_);
+  }
+  temporary_.clear();
+  syncFolder(folderOf(path_), what_);
+  return true;
 }
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 // way out before it (an error, a break, a signal's ending, as the object
 // goes) removes the temporary file. A terminating signal recorded while the
 // file is written ends the run as that signal, up to just before the
-// rename. Every failure raises its message code.
+// rename. Every failure raises its message code, with the path and the
+// host's words for it.
 #pragma once
 
 #include <optional>
@@ -24,10 +25,20 @@ std::optional<std::string> whyNoFileAt(const std::string& path);
 // Whether the two paths lead to one file that exists.
 bool sameFile(const std::string& a, const std::string& b);
 
+// Whether anything stands at `path`: a file, a folder, a link (even one
+// that leads nowhere).
+bool nameTaken(const std::string& path);
+
+// Makes the folder `path` and the folders on the way to it that are
+// missing (as mkdir -p), each 0777 less the umask. A folder that is there
+// already is no failure; anything else in the way is.
+void makeFolders(const std::string& path);
+
 class WholeFile {
  public:
-  // Makes the temporary file beside `path`.
-  explicit WholeFile(std::string path);
+  // Makes the temporary file beside `path`. `what` names the file in the
+  // plain words of a failure ("the picture").
+  WholeFile(std::string path, std::string what);
   ~WholeFile();
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
@@ -35,14 +46,21 @@ class WholeFile {
   void write(std::string_view bytes);
   // The path holds the bytes written, whole, from now on.
   void keep();
+  // The same for a name that must not be taken from anyone: false, and
+  // nothing kept, when something stands at the path by the time of the
+  // rename.
+  bool keepNew();
 
   // The temporary file's path, while there is one.
   [[nodiscard]] const std::string& temporaryPath() const { return temporary_; }
 
  private:
   void discard() noexcept;
+  // Syncs and closes the temporary file, up to the rename.
+  void finishWriting();
 
   std::string path_;
+  std::string what_;
   std::string temporary_;
   int descriptor_ = -1;
 };

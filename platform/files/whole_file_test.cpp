@@ -43,7 +43,7 @@ TEST(WholeFile, ThePathHoldsTheOldFileUntilTheNewOneIsWhole) {
   folder.put("sol.svg", "old picture");
   ::chmod(folder.file("sol.svg").c_str(), 0640);
   {
-    WholeFile file(folder.file("sol.svg"));
+    WholeFile file(folder.file("sol.svg"), "the picture");
     file.write("new ");
     file.write(std::string(100000, 'x'));
     EXPECT_EQ(folder.read("sol.svg"), "old picture");
@@ -60,7 +60,7 @@ TEST(WholeFile, ANewFileTakesTheUsualPermissions) {
   TemporaryFolder folder;
   const mode_t mask = ::umask(022);
   {
-    WholeFile file(folder.file("new.svg"));
+    WholeFile file(folder.file("new.svg"), "the picture");
     file.write("<svg/>");
     file.keep();
   }
@@ -73,14 +73,14 @@ TEST(WholeFile, AFileNotKeptLeavesNothingBehind) {
   TemporaryFolder folder;
   folder.put("sol.svg", "old picture");
   {
-    WholeFile file(folder.file("sol.svg"));
+    WholeFile file(folder.file("sol.svg"), "the picture");
     file.write("half a pict");
   }
   EXPECT_EQ(folder.read("sol.svg"), "old picture");
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"sol.svg"});
   // So also when the run ends by an error on the way.
   try {
-    WholeFile file(folder.file("gone.svg"));
+    WholeFile file(folder.file("gone.svg"), "the picture");
     file.write("half");
     base::raise(base::ErrorCode::DiskFull);
   } catch (const base::RunTimeError&) {
@@ -107,7 +107,7 @@ TEST(WholeFile, AFolderThatCannotTakeItIsRefused) {
   // (A folder the user may not write to is tried end to end, as a user
   // other than root: root writes anywhere.)
   try {
-    WholeFile missing(folder.file("missing/sol.svg"));
+    WholeFile missing(folder.file("missing/sol.svg"), "the picture");
     ADD_FAILURE() << "a picture made in a folder that is missing";
   } catch (const base::RunTimeError& error) {
     EXPECT_EQ(error.detail(), "cannot create the picture " + folder.file("missing/sol.svg") +
@@ -117,7 +117,7 @@ TEST(WholeFile, AFolderThatCannotTakeItIsRefused) {
 
 TEST(WholeFile, AFailureSaysWhichFileAndWhy) {
   TemporaryFolder folder;
-  WholeFile file(folder.file("sol.svg"));
+  WholeFile file(folder.file("sol.svg"), "the picture");
   file.write("<svg/>");
   // A folder that came to stand at the name since: it is not replaced.
   ASSERT_EQ(::mkdir(folder.file("sol.svg").c_str(), 0755), 0);
