@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
         seedWord ? static_cast<generation::SeedSource&>(fixedSeed) : clockSeed;
     platform::HostCommandInterpreter interpreter(session.console(), platform::processEnvironment(),
                                                  folder);
-    control::RunWorld world{session.console(),  seed, interpreter, folder, clock, picture,
-                            commandLine.newStar};
+    control::RunWorld world{
+        session.console(),   seed, interpreter, folder, clock, picture, commandLine.newStar,
+        commandLine.textures};
     ending = control::runProgram(world);
   } catch (const platform::TerminalUnusable& unusable) {
     std::cerr << "vornhelm: " << unusable.what() << '\n';

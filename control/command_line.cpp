@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: vornhelm [-C DIR] [--seed N | --again FILE.ssc [--system K]] [--report]\n"
-    "       [--plot FILE.svg] [--new-star[=TYPE]]\n"
+    "       [--plot FILE.svg] [--new-star[=TYPE]] [--textures]\n"
     "       | --answers-of FILE.ssc [--system K] | --help | --version\n";
 
 // The help text stands on both sides of the work file's name.
@@ -35,9 +35,9 @@ constexpr std::string_view kHelpBeforeWorkFile =
     "report means, are told on standard error, one line each.\n"
     "\n"
     "Celestia loads catalogs from its extras folder. A catalog names the\n"
-    "textures 1.jpg to 28.jpg, moon.jpg and asteroid.png and the model\n"
-    "roughsphere.cms, which Vornhelm does not make; Celestia falls back to\n"
-    "plain bodies where they are missing. It shows a system only around a\n"
+    "textures 1.jpg to 28.jpg, moon.jpg and asteroid.png, which --textures\n"
+    "paints into textures/medres beside the catalog, and the model\n"
+    "roughsphere.cms, which Celestia ships. It shows a system only around a\n"
     "star it knows: when its data is found (CELESTIA_DATA, else its install\n"
     "folder) and the star is not in it, standard error says so, and\n"
     "--new-star writes the star to NAME.stc beside the catalog.\n"
@@ -65,6 +65,9 @@ constexpr std::string_view kHelpAfterWorkFile =
     "  --new-star[=TYPE] after the catalog is written, add its star to NAME.stc\n"
     "                    (unless it is there): spectral type TYPE (G2V), a place\n"
     "                    10 to 100 light years away from the seed and its name\n"
+    "  --textures        after the catalog is written, paint each texture it names\n"
+    "                    that NAME's folder lacks in textures/medres, keeping any\n"
+    "                    file that is there\n"
     "  --answers-of FILE print the answers FILE.ssc recorded for its last system,\n"
     "                    as an answers file, and exit (1: it has none to give)\n"
     "  --system K        with --again or --answers-of: its K-th system from the top\n"
@@ -80,6 +83,7 @@ constexpr std::string_view kPlotOption = "--plot";
 constexpr std::string_view kNewStarOption = "--new-star";
 constexpr std::string_view kFolderOption = "-C";
 constexpr std::string_view kDefaultStarType = "G2V";
+constexpr std::string_view kTexturesOption = "--textures";
 
 // A system number: decimal digits, 1 or more.
 std::optional<std::uint64_t> systemFrom(std::string_view text) {
@@ -272,6 +276,13 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
     if (missing) {
       return refuse(err, "--plot needs the name of the picture's file");
     }
+    if (argument == kTexturesOption) {
+      if (line.textures) {
+        return refuse(err, "--textures is given twice");
+      }
+      line.textures = true;
+      continue;
+    }
     std::string refusal;
     if (readNewStar(argument, line, refusal) || readFolder(arguments, i, line, refusal)) {
       if (!refusal.empty()) {
@@ -323,6 +334,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, std::o
   }
   if (line.answersOf && line.plot) {
     return refuse(err, "--answers-of prints answers and draws nothing: it takes no --plot");
+  }
+  if (line.answersOf && line.textures) {
+    return refuse(err, "--answers-of prints answers and paints nothing: it takes no --textures");
   }
   if (line.answersOf && line.newStar) {
     return refuse(err, "--answers-of prints answers and writes no star: it takes no --new-star");

@@ -2,11 +2,12 @@
 // It needs none in normal use. --seed N makes the system of seed N instead
 // of the clock's, --report has a run say what it wrote, --plot FILE.svg has
 // it draw what it wrote, --new-star[=TYPE] has it write the star beside the
-// catalog, -C DIR has it work in DIR; --help and --version answer and end
-// the program; --answers-of FILE [--system K] prints a catalog's recorded
-// answers instead of running, --again FILE [--system K] runs them with
-// their seed; anything else is refused with the usage line, before the
-// screen is touched. So is a picture no file can be made for (its
+// catalog, --textures has it paint the textures the catalog names, -C DIR
+// has it work in DIR; --help and --version answer and end the program;
+// --answers-of FILE [--system K] prints a catalog's recorded answers
+// instead of running, --again FILE [--system K] runs them with their
+// seed; anything else is refused with the usage line, before the screen
+// is touched. So is a picture no file can be made for (its
 // folder missing or not writable, a folder, device or pipe of that name, or
 // the work file), a DIR that is no folder to enter, and a TYPE Celestia
 // does not read.
@@ -45,6 +46,9 @@ struct CommandLine {
   // -C DIR: the folder the run works in, as given; paths of the command
   // line are taken from where the program started.
   std::optional<std::string> folder;
+  // --textures: the textures the catalog names, painted once it is
+  // complete where they are missing.
+  bool textures = false;
 };
 
 // Writes the answer to --help and --version on `out`, a refusal and the

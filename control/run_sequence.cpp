@@ -18,6 +18,7 @@
 #include "control/plain_line.h"
 #include "control/prompt_sequence.h"
 #include "control/star_step.h"
+#include "control/texture_step.h"
 #include "control/writing_monitor.h"
 #include "generation/asteroid_generator.h"
 #include "generation/count_loop.h"
@@ -174,7 +175,8 @@ platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode,
   if (rewrite.following()) {
     monitor.followCatalog(&rewrite);
   }
-  output::RecordSink& sink = *run.plotting;
+  output::RecordSink& sink = run.textureNotes ? static_cast<output::RecordSink&>(*run.textureNotes)
+                                              : static_cast<output::RecordSink&>(*run.plotting);
   if (writesPlanets(mode)) {
     generation::generatePlanets(run.settings, run.random, sink);
   }
@@ -231,6 +233,11 @@ void runMainSequence(RunWorld& world, RunState& run) {
   run.plotting = std::make_unique<plot::PlottingSink<output::WorkFileWriter>>(
       run.writer, world.picture ? beltPlacer() : nullptr, run.judged.get(),
       world.picture.has_value());
+  if (world.textures) {
+    run.textureNotes = std::make_unique<paint::TextureNotes>(*run.plotting);
+  }
+  // The painting's progress line goes on from the writing's.
+  const std::chrono::nanoseconds writingStarted = world.clock.monotonic();
   const platform::Appended catalog = writeSystem(world, run, mode, catalogPath);
   // The catalog is complete: from here on a failure takes nothing back.
   run.channels.keepFiles(platform::Channel::Work);
@@ -273,6 +280,14 @@ void runMainSequence(RunWorld& world, RunState& run) {
     const plot::PictureCaption caption{run.settings.catalogName + ".ssc", run.seedWord,
                                        remakeCommand(run.answers, run.seedWord, *world.picture)};
     writePicture(*world.picture, run.plotting->notes().system(), caption, catalog.path);
+  }
+  if (run.textureNotes) {
+    const PaintedTextures textures =
+        paintTextures(texturesFolderOf(catalog.path), run.textureNotes->names(), world.console,
+                      world.clock, writingStarted);
+    if (std::optional<std::string> kept = keptTexturesLine(textures)) {
+      run.warnings.push_back(std::move(*kept));
+    }
   }
   // A signal that came after the last wait still ends the run as that
   // signal; with the catalog complete nothing is taken back.

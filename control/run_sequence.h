@@ -16,6 +16,7 @@
 #include "generation/system_settings.h"
 #include "output/recorded_answers.h"
 #include "output/work_file_writer.h"
+#include "paint/texture_notes.h"
 #include "platform/files/channels.h"
 #include "platform/process/clock.h"
 #include "platform/process/command_interpreter.h"
@@ -30,7 +31,8 @@ namespace control {
 // work file, the folder its file names are taken against (empty: the
 // process's current directory when a file opens), the clock that times its
 // writing, where the picture of the system goes (--plot), if anywhere, and
-// whether the star is written too.
+// whether the star is written too (--new-star) and the textures its
+// catalog names are painted (--textures).
 struct RunWorld {
   platform::Console& console;
   generation::SeedSource& seed;
@@ -41,6 +43,7 @@ struct RunWorld {
   // The spectral type of the star to write beside the catalog (--new-star),
   // if it is to be written.
   std::optional<std::string> newStar{};
+  bool textures = false;
 };
 
 // Everything that lives for the whole run.
@@ -59,6 +62,8 @@ struct RunState {
   // In front of the writer: it notes the records on their way, for the
   // judging and, when the run draws one, for the picture.
   std::unique_ptr<plot::PlottingSink<output::WorkFileWriter>> plotting;
+  // In front of both when the run paints textures: it notes the names.
+  std::unique_ptr<paint::TextureNotes> textureNotes;
   // Set once the catalog is complete; from then on a failure takes nothing
   // back.
   std::optional<WrittenCatalog> written;
