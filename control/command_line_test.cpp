@@ -152,6 +152,9 @@ TEST(CommandLine, AnswersOfACatalogAndOneOfItsSystems) {
       {"--answers-of", "a.ssc", "--seed", "1"},
       {"--answers-of", "a.ssc", "--report"},
       {"--answers-of", "a.ssc", "--plot", "a.svg"},
+      {"--answers-of", "a.ssc", "--textures"},
+      {"--textures", "--textures"},
+      {"--textures=yes"},
   };
   for (const auto& arguments : refused) {
     const Outcome outcome = run(arguments);
@@ -193,6 +196,15 @@ TEST(CommandLine, AgainMakesACatalogsSystemWithWhatTheRunTakes) {
     EXPECT_EQ(outcome.status, kExitUsage) << outcome.err;
     EXPECT_NE(outcome.err.find("usage: vornhelm"), std::string::npos) << outcome.err;
   }
+}
+
+TEST(CommandLine, TexturesAlongsideTheOtherOptions) {
+  EXPECT_FALSE(run({"--seed", "5"}).line.textures);
+  const Outcome outcome = run({"--seed", "5", "--textures", "--report"});
+  EXPECT_FALSE(outcome.status.has_value()) << outcome.err;
+  EXPECT_TRUE(outcome.line.textures);
+  EXPECT_TRUE(outcome.line.report);
+  EXPECT_NE(run({"--help"}).out.find("--textures"), std::string::npos);
 }
 
 TEST(CommandLine, PlotNamesThePicturesFile) {

@@ -146,7 +146,7 @@ Rgb oceans(const WorldLook& look, const Palette& palette, Direction p, std::uint
     const float depth = smooth((0.08F - height) / 0.25F);
     colour = mix(palette[1], palette[0], depth);
   } else {
-    const float moisture = fractalNoise(p, 2.2F, 2, seed + 5) - 0.5F * absOf(p.z) + 0.2F;
+    const float moisture = fractalNoise(p, 2.2F, 2, seed + 5) - 0.5F * absOf(p.z) + 0.35F;
     const float elevation = smooth((height - 0.08F) / 0.35F);
     colour = mix(palette[3], palette[2], smooth(0.5F + moisture * 3));
     colour = mix(colour, palette[4], elevation);

@@ -56,6 +56,39 @@ TEST(WholeFile, ThePathHoldsTheOldFileUntilTheNewOneIsWhole) {
   EXPECT_EQ(modeOf(folder.file("sol.svg")), 0640U);
 }
 
+// keepNew() never takes a name: one that appears while the file is
+// written stays as it is, and the new file goes.
+TEST(WholeFile, KeepNewLeavesANameThatIsTaken) {
+  TemporaryFolder folder;
+  {
+    WholeFile file(folder.file("7.jpg"));
+    file.write("painted");
+    folder.put("7.jpg", "an author's own");
+    EXPECT_FALSE(file.keepNew());
+  }
+  EXPECT_EQ(folder.read("7.jpg"), "an author's own");
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"7.jpg"});
+  {
+    WholeFile file(folder.file("8.jpg"));
+    file.write("painted");
+    EXPECT_TRUE(file.keepNew());
+  }
+  EXPECT_EQ(folder.read("8.jpg"), "painted");
+  EXPECT_EQ(namesIn(folder.path()).size(), 2U);
+}
+
+// A failure names the file it was for.
+TEST(WholeFile, AFailureNamesItsFile) {
+  TemporaryFolder folder;
+  try {
+    WholeFile file(folder.file("missing/7.jpg"));
+    ADD_FAILURE() << "a file was made in a folder that is not there";
+  } catch (const base::RunTimeError& error) {
+    EXPECT_NE(error.detail().find(folder.file("missing/7.jpg")), std::string::npos)
+        << error.detail();
+  }
+}
+
 TEST(WholeFile, ANewFileTakesTheUsualPermissions) {
   TemporaryFolder folder;
   const mode_t mask = ::umask(022);
