@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# What --textures costs a run: whole runs of the optimised binary that paint
+# all 30 textures (every planet number, the moon, the asteroid) beside the
+# same runs without --textures, interleaved, on the CPUs given.
+#
+#   bench/texture_cost.sh [--dir DIR] [--repetitions N] [--cpus LIST] [BINARY]
+#
+# BINARY defaults to build/vornhelm (cmake --workflow --preset default).
+# The run: the first mode, 120 planets of one moon each and 10 asteroids,
+# seed 1, whose planets draw every number from 1 to 28; each run in a fresh
+# folder under DIR (default $TMPDIR, else /tmp). --cpus (default 0-3, four
+# cores) goes to taskset. The report gives the median wall time of each
+# kind, their difference (the painting), and the peak resident memory of
+# each, whose difference is what the painting adds to the run's. Wall
+# time and peak memory come from GNU time (/usr/bin/time, Debian package
+# time).
+#
+# Targets: the painting at most 2 s wall on four cores and at most 64 MiB
+# peak memory beyond the run's.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+
+base_dir=${TMPDIR:-/tmp}
+repetitions=5
+cpus=0-3
+binary=
+while (($#)); do
+  case $1 in
+    --dir) base_dir=$2; shift ;;
+    --repetitions) repetitions=$2; shift ;;
+    --cpus) cpus=$2; shift ;;
+    --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "bench/texture_cost.sh: unknown option $1" >&2; exit 2 ;;
+    *) binary=$1 ;;
+  esac
+  shift
+done
+binary=$(program_at "${binary:-$here/../build/vornhelm}") || exit 2
+[ -x /usr/bin/time ] || { echo "bench/texture_cost.sh: GNU time (/usr/bin/time) is missing" >&2; exit 2; }
+command -v taskset >/dev/null || { echo "bench/texture_cost.sh: taskset is missing" >&2; exit 2; }
+
+scratch=$(mktemp -d "$base_dir/texture-cost.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+answers='1all\nVega\nPlanet\n120\n2000\n70000\n1\n1\n1\n1\n0.2\n8\nRock\n10\n1\n40\n2\n3.5\n0.2\n10\n'
+
+# one KIND N [OPTION]: a run in a fresh folder; appends "wall_seconds
+# peak_kib" to $scratch/KIND.
+one() {
+  local folder=$scratch/$1-$2
+  mkdir "$folder"
+  sync -f "$folder"
+  (cd "$folder" && printf "$answers" |
+    /usr/bin/time -f '%e %M' -o "$folder/time" taskset -c "$cpus" "$binary" --seed 1 "${@:3}" \
+      >/dev/null)
+  cat "$folder/time" >>"$scratch/$1"
+  if [ $# -gt 2 ]; then
+    local painted
+    painted=$(find "$folder/textures/medres" -type f | wc -l)
+    [ "$painted" -eq 30 ] || { echo "bench/texture_cost.sh: $painted textures painted, not 30" >&2; exit 1; }
+  fi
+  rm -rf "$folder"
+}
+
+echo "binary $binary, CPUs $cpus, $repetitions repetitions, load $(load)"
+for n in $(seq 1 "$repetitions"); do
+  one plain "$n"
+  one painted "$n" --textures
+done
+plain_wall=$(awk '{ print $1 }' "$scratch/plain" | median)
+painted_wall=$(awk '{ print $1 }' "$scratch/painted" | median)
+plain_peak=$(awk '{ print $2 }' "$scratch/plain" | median)
+painted_peak=$(awk '{ print $2 }' "$scratch/painted" | median)
+printf 'without --textures: median wall %.2f s, peak memory %d KiB\n' "$plain_wall" "$plain_peak"
+printf 'with --textures:    median wall %.2f s, peak memory %d KiB\n' "$painted_wall" "$painted_peak"
+printf 'painting 30 textures: %.2f s wall, %.1f MiB peak memory beyond the run'"'"'s\n' \
+  "$(awk -v a="$painted_wall" -v b="$plain_wall" 'BEGIN { print a - b }')" \
+  "$(awk -v a="$painted_peak" -v b="$plain_peak" 'BEGIN { print (a - b) / 1024 }')"
+echo "load afterwards $(load)"
