@@ -89,21 +89,36 @@ float noise(float x, float y, float z, std::uint32_t seed) {
   return lerp(lerp(x00, x10, v), lerp(x01, x11, v), w);
 }
 
-float fractalNoise(Direction p, float frequency, int octaves, std::uint32_t seed) {
+float octaveSum(Direction p, float frequency, int from, int to, std::uint32_t seed) {
   float sum = 0;
   float amplitude = 1;
-  float total = 0;
-  for (int octave = 0; octave < octaves; ++octave) {
-    // Each octave's lattice is shifted as well as reseeded, so no lattice
-    // point of one falls on another's.
-    const float shift = static_cast<float>(octave) * 17.31F;
-    sum += amplitude * noise(p.x * frequency + shift, p.y * frequency - shift,
-                             p.z * frequency + shift, seed + static_cast<std::uint32_t>(octave));
-    total += amplitude;
+  for (int octave = 0; octave < to; ++octave) {
+    if (octave >= from) {
+      // Each octave's lattice is shifted as well as reseeded, so no lattice
+      // point of one falls on another's.
+      const float shift = static_cast<float>(octave) * 17.31F;
+      sum += amplitude * noise(p.x * frequency + shift, p.y * frequency - shift,
+                               p.z * frequency + shift, seed + static_cast<std::uint32_t>(octave));
+    }
     amplitude *= 0.5F;
     frequency *= 2;
   }
-  return total > 0 ? sum / total : 0;
+  return sum;
+}
+
+float octaveTotal(int octaves) {
+  float total = 0;
+  float amplitude = 1;
+  for (int octave = 0; octave < octaves; ++octave) {
+    total += amplitude;
+    amplitude *= 0.5F;
+  }
+  return total;
+}
+
+float fractalNoise(Direction p, float frequency, int octaves, std::uint32_t seed) {
+  const float total = octaveTotal(octaves);
+  return total > 0 ? octaveSum(p, frequency, 0, octaves, seed) / total : 0;
 }
 
 float ridgedNoise(Direction p, float frequency, int octaves, std::uint32_t seed) {

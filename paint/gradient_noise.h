@@ -21,6 +21,12 @@ float noise(float x, float y, float z, std::uint32_t seed);
 // the amplitude), every octave with its own seed.
 float fractalNoise(Direction p, float frequency, int octaves, std::uint32_t seed);
 
+// The octaves [from, to) of that sum, before it is divided by the total
+// amplitude of its octaves, and that total: a painter may take the smooth
+// lower octaves from fewer samples and add the finer ones at every pixel.
+float octaveSum(Direction p, float frequency, int from, int to, std::uint32_t seed);
+float octaveTotal(int octaves);
+
 // The same with each octave folded to 1 - |n|: sharp crests along the
 // noise's zero lines, for ridges, cracks and lava channels; in [-0.1, 1].
 float ridgedNoise(Direction p, float frequency, int octaves, std::uint32_t seed);

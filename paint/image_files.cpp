@@ -51,7 +51,7 @@ bool encodeJpeg(const TextureImage& image, unsigned char*& out, unsigned long& s
   jpeg_set_colorspace(&info, JCS_YCbCr);
   jpeg_set_quality(&info, 90, TRUE);
   info.dct_method = JDCT_ISLOW;
-  info.optimize_coding = TRUE;
+  info.optimize_coding = FALSE;
   info.smoothing_factor = 0;
   info.restart_interval = 0;
   info.restart_in_rows = 0;

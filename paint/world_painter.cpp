@@ -119,9 +119,8 @@ float squaredDistance(Direction a, Direction b) {
 
 // The colour of a look at `p`; `field` is what the craters or volcanoes
 // left there.
-Rgb cratered(const WorldLook& look, const Palette& palette, Direction p, float field,
+Rgb cratered(const WorldLook& look, const Palette& palette, Direction p, float relief, float field,
              std::uint32_t seed) {
-  const float relief = fractalNoise(p, look.frequency, look.octaves, seed);
   float t = 0.5F + look.contrast * relief + 0.3F * field;
   if (look.level > 0) {
     // Dark maria, lowlands flooded long ago.
@@ -131,16 +130,16 @@ Rgb cratered(const WorldLook& look, const Palette& palette, Direction p, float f
   return withCaps(look, p, ramp(palette, t), seed);
 }
 
-Rgb desert(const WorldLook& look, const Palette& palette, Direction p, float field,
+Rgb desert(const WorldLook& look, const Palette& palette, Direction p, float relief, float field,
            std::uint32_t seed) {
-  const float relief = fractalNoise(p, look.frequency, look.octaves, seed);
   const float dunes = ridgedNoise(p, look.frequency * 7, 1, seed + 3);
   const float t = 0.5F + look.contrast * relief + 0.18F * (dunes - 0.6F) + 0.25F * field;
   return withCaps(look, p, ramp(palette, t), seed);
 }
 
-Rgb oceans(const WorldLook& look, const Palette& palette, Direction p, std::uint32_t seed) {
-  const float height = fractalNoise(p, look.frequency, look.octaves, seed) + look.level;
+Rgb oceans(const WorldLook& look, const Palette& palette, Direction p, float relief,
+           std::uint32_t seed) {
+  const float height = relief + look.level;
   Rgb colour{};
   if (height < 0.08F) {
     const float depth = smooth((0.08F - height) / 0.25F);
@@ -154,9 +153,8 @@ Rgb oceans(const WorldLook& look, const Palette& palette, Direction p, std::uint
   return withCaps(look, p, colour, seed);
 }
 
-Rgb ice(const WorldLook& look, const Palette& palette, Direction p, float field,
+Rgb ice(const WorldLook& look, const Palette& palette, Direction p, float relief, float field,
         std::uint32_t seed) {
-  const float relief = fractalNoise(p, look.frequency, look.octaves, seed);
   const float cracks = ridgedNoise(p, look.frequency * 2.5F, 2, seed + 4);
   const Rgb sheet = ramp(palette, 0.62F + look.contrast * relief + 0.1F * field);
   const float crack = smooth((cracks - 0.78F) / 0.12F);
@@ -165,8 +163,9 @@ Rgb ice(const WorldLook& look, const Palette& palette, Direction p, float field,
   return mix(sheet, palette[0], 0.75F * crack);
 }
 
-Rgb lava(const WorldLook& look, const Palette& palette, Direction p, std::uint32_t seed) {
-  const float crust = fractalNoise(p, look.frequency, look.octaves, seed);
+Rgb lava(const WorldLook& look, const Palette& palette, Direction p, float relief,
+         std::uint32_t seed) {
+  const float crust = relief;
   const float channels = ridgedNoise(p, look.frequency * 1.8F, 2, seed + 4);
   const Rgb rock = mix(palette[0], palette[2], smooth(0.5F + crust * 1.5F));
   const float glow =
@@ -175,17 +174,14 @@ Rgb lava(const WorldLook& look, const Palette& palette, Direction p, std::uint32
   return mix(rock, hot, glow);
 }
 
-Rgb volcanic(const WorldLook& look, const Palette& palette, Direction p, float field,
-             std::uint32_t seed) {
-  const float relief = fractalNoise(p, look.frequency, look.octaves, seed);
+Rgb volcanic(const WorldLook& look, const Palette& palette, float relief, float field) {
   Rgb colour = ramp(palette, 0.72F + look.contrast * relief * 0.5F);
   // Each volcano: a dark vent in a red halo of fallen sulphur.
   colour = mix(colour, palette[1], 0.8F * smooth(field * 2.2F));
   return mix(colour, palette[0], smooth((field - 0.72F) / 0.12F));
 }
 
-Rgb eyeball(const WorldLook& look, const Palette& palette, Direction p, std::uint32_t seed) {
-  const float relief = fractalNoise(p, look.frequency, look.octaves, seed);
+Rgb eyeball(const WorldLook& look, const Palette& palette, Direction p, float relief) {
   // The star stands over longitude 0 on the equator.
   const float warmth = p.x + 0.3F * relief;
   if (warmth > look.level) {
@@ -197,9 +193,9 @@ Rgb eyeball(const WorldLook& look, const Palette& palette, Direction p, std::uin
   return mix(palette[3], palette[4], smooth((look.level - 0.14F - warmth) / 0.1F));
 }
 
-Rgb banded(const WorldLook& look, const Palette& palette, Direction p,
+Rgb banded(const WorldLook& look, const Palette& palette, Direction p, float relief,
            const std::vector<WorldPainter::Feature>& storms, std::uint32_t seed) {
-  const float swirl = fractalNoise(p, look.frequency, 2, seed);
+  const float swirl = relief;
   const float latitude = p.z + look.turbulence * swirl;
   const auto bands = static_cast<float>(look.bands);
   const float band = wave(latitude * bands * 0.5F + 0.35F * wave(latitude * bands * 0.21F + 0.3F));
@@ -233,6 +229,8 @@ std::uint8_t byteOf(float v) {
 
 WorldPainter::WorldPainter(const WorldLook& look, std::uint32_t seed, int width, int height)
     : look_(look), seed_(seed), grid_(width, height) {
+  // The relief's lower octaves come from every other row and column.
+  assert(width % 2 == 0 && height % 2 == 0 && look.octaves >= 2);
   Draws draws(mixBits(seed, 0x51ED270BU));
   const bool volcanoes = look.surface == Surface::Volcanic;
   for (int k = 0; k < look.craters; ++k) {
@@ -326,6 +324,32 @@ void WorldPainter::paintRows(int first, int last, TextureImage& image) const {
                            static_cast<std::size_t>(width));
   addCraters(first, last, field);
   const Palette palette = paletteOf(look_);
+  // The relief's lower octaves, smooth over several pixels, are sampled at
+  // every other row and column of the map (each sample still a direction
+  // on the sphere) and blended between; the finest octave is sampled at
+  // every pixel. The samples do not depend on the band, so bands painted
+  // apart give the map painted whole.
+  const int height = grid_.height();
+  const int coarseWidth = width / 2;
+  const int coarseHeight = height / 2;
+  const int lower = look_.octaves - 1;
+  const float total = octaveTotal(look_.octaves);
+  const int firstCoarse = first / 2;
+  const int lastCoarse = std::min((last - 1) / 2 + 1, coarseHeight - 1);
+  std::vector<float> coarse(static_cast<std::size_t>(lastCoarse - firstCoarse + 1) *
+                            static_cast<std::size_t>(coarseWidth));
+  for (int j = firstCoarse; j <= lastCoarse; ++j) {
+    for (int i = 0; i < coarseWidth; ++i) {
+      coarse[static_cast<std::size_t>(j - firstCoarse) * static_cast<std::size_t>(coarseWidth) +
+             static_cast<std::size_t>(i)] =
+          octaveSum(grid_.at(2 * i, 2 * j), look_.frequency, 0, lower, seed_);
+    }
+  }
+  const auto coarseAt = [&](int i, int j) {
+    return coarse[static_cast<std::size_t>(j - firstCoarse) *
+                      static_cast<std::size_t>(coarseWidth) +
+                  static_cast<std::size_t>(i)];
+  };
   for (int row = first; row < last; ++row) {
     std::uint8_t* out =
         image.rgb.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * 3;
@@ -334,31 +358,50 @@ void WorldPainter::paintRows(int first, int last, TextureImage& image) const {
     for (int column = 0; column < width; ++column) {
       const Direction p = grid_.at(column, row);
       const float here = fieldRow[column];
+      // Between the samples: halfway for an odd column or row; the last
+      // column's next sample is the first column's, across longitude 0.
+      const int i = column / 2;
+      const int j = row / 2;
+      const int nextI = (i + 1) % coarseWidth;
+      const int nextJ = std::min(j + 1, coarseHeight - 1);
+      float low = coarseAt(i, j);
+      if ((column & 1) != 0) {
+        low = 0.5F * (low + coarseAt(nextI, j));
+      }
+      if ((row & 1) != 0) {
+        float below = coarseAt(i, nextJ);
+        if ((column & 1) != 0) {
+          below = 0.5F * (below + coarseAt(nextI, nextJ));
+        }
+        low = 0.5F * (low + below);
+      }
+      const float relief =
+          (low + octaveSum(p, look_.frequency, lower, look_.octaves, seed_)) / total;
       Rgb colour{};
       switch (look_.surface) {
         case Surface::Cratered:
-          colour = cratered(look_, palette, p, here, seed_);
+          colour = cratered(look_, palette, p, relief, here, seed_);
           break;
         case Surface::Desert:
-          colour = desert(look_, palette, p, here, seed_);
+          colour = desert(look_, palette, p, relief, here, seed_);
           break;
         case Surface::Oceans:
-          colour = oceans(look_, palette, p, seed_);
+          colour = oceans(look_, palette, p, relief, seed_);
           break;
         case Surface::Ice:
-          colour = ice(look_, palette, p, here, seed_);
+          colour = ice(look_, palette, p, relief, here, seed_);
           break;
         case Surface::Lava:
-          colour = lava(look_, palette, p, seed_);
+          colour = lava(look_, palette, p, relief, seed_);
           break;
         case Surface::Banded:
-          colour = banded(look_, palette, p, storms_, seed_);
+          colour = banded(look_, palette, p, relief, storms_, seed_);
           break;
         case Surface::Volcanic:
-          colour = volcanic(look_, palette, p, here, seed_);
+          colour = volcanic(look_, palette, relief, here);
           break;
         case Surface::Eyeball:
-          colour = eyeball(look_, palette, p, seed_);
+          colour = eyeball(look_, palette, p, relief);
           break;
       }
       *out++ = byteOf(colour.r);

@@ -31,7 +31,7 @@ struct WorldLook {
   Surface surface;
   std::array<Colour, 5> palette;
   float frequency;   // of the main relief or of the giants' turbulence
-  int octaves;       // of the main relief
+  int octaves;       // of the main relief (the giants' turbulence), 2 or more
   float contrast;    // how far the relief spreads over the palette
   float level;       // sea, lava or maria level, or the eyeball's sea
   float capStart;    // sine of the latitude where ice caps begin (1: none)
