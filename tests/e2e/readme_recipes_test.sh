@@ -113,6 +113,18 @@ loads "$extras/home.ssc"
 [ -s "$extras/home.stc" ] || fail "the add-on recipe wrote no star"
 in_docs "$README" "$(tr -d '\r' <"$extras/home.stc")"
 
+# The add-on with its textures, made with -C in the user's extras folder, a
+# home of the test's own.
+textured="mkdir -p ~/.local/share/Celestia/extras/vega
+printf '1vega\\nVega\\nPlanet\\n6\\n2000\\n70000\\n4\\n0\\n1\\n1\\n0.2\\n8\\nRock\\n3000\\n1\\n40\\n2\\n3.5\\n0.2\\n10\\n' |
+  vornhelm -C ~/.local/share/Celestia/extras/vega --seed 7 --textures"
+HOME=$WORK/textured recipe "$README" readme-textured "$textured"
+extras=$WORK/textured/.local/share/Celestia/extras/vega
+loads "$extras/vega.ssc"
+for name in $(grep -ao 'Texture"[^"]*"' "$extras/vega.ssc" | sed 's/Texture"\(.*\)"/\1/' | sort -u); do
+  [ -s "$extras/textures/medres/$name" ] || fail "the add-on lacks textures/medres/$name"
+done
+
 # --- The manual's examples ---------------------------------------------------------
 recipe "$MANUAL" manual "printf '3home\\nSol\\nTerra\\n4\\n1000\\n5000\\n3\\n1\\n5\\n5\\n0.2\\n10\\n' | vornhelm"
 loads manual/home.ssc
