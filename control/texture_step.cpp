@@ -96,7 +96,9 @@ PaintedTextures paintTextures(const std::string& folder, const std::vector<std::
     if (!paint::lookOf(name)) {
       continue;
     }
-    if (platform::nameTaken(folder + "/" + name)) {
+    std::string path = folder;
+    path.append("/").append(name);
+    if (platform::nameTaken(path)) {
       textures.kept.push_back(name);
     } else {
       missing.push_back(name);

@@ -23,7 +23,8 @@ TextureImage decodedJpeg(const std::string& file) {
   jpeg_start_decompress(&info);
   TextureImage image(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = image.rgb.data() + info.output_scanline * info.output_width * 3;
+    JSAMPROW row =
+        image.rgb.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 3;
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);

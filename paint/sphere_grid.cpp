@@ -81,7 +81,7 @@ int SphereGrid::rowAt(double latitudeTurns) const {
   if (row >= height_ - 1) {
     return height_ - 1;
   }
-  return static_cast<int>(row + 0.5);
+  return static_cast<int>(std::floor(row + 0.5));
 }
 
 }  // namespace paint

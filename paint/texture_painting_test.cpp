@@ -44,6 +44,7 @@ class EveryTexture : public testing::Test {
     std::vector<std::optional<Painted>> painted(names.size());
     std::atomic<std::size_t> next = 0;
     std::vector<std::thread> threads;
+    threads.reserve(3);
     for (int t = 0; t < 3; ++t) {
       threads.emplace_back([&] {
         for (std::size_t k = next++; k < names.size(); k = next++) {
@@ -228,12 +229,15 @@ TEST_F(EveryTexture, MeetAtTheSeamAndDoNotPinchAtThePoles) {
 // any two planets differ by a good part of the scale on average.
 TEST_F(EveryTexture, PlanetsLookApart) {
   const auto thumbnail = [](const TextureImage& image) {
-    std::vector<double> cells(64 * 32 * 3, 0.0);
+    std::vector<double> cells(std::size_t{64} * 32 * 3, 0.0);
     const int scale = image.width / 64;
     for (int row = 0; row < image.height; ++row) {
       for (int column = 0; column < image.width; ++column) {
         for (int channel = 0; channel < 3; ++channel) {
-          cells[static_cast<std::size_t>(((row / scale) * 64 + column / scale) * 3 + channel)] +=
+          cells[(static_cast<std::size_t>(row / scale) * 64 +
+                 static_cast<std::size_t>(column / scale)) *
+                    3 +
+                static_cast<std::size_t>(channel)] +=
               at(image, column, row, channel) / static_cast<double>(scale * scale);
         }
       }

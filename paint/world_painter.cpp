@@ -51,7 +51,7 @@ Palette paletteOf(const WorldLook& look) {
 Rgb ramp(const Palette& palette, float t) {
   const float at = clamp01(t) * 4;
   const int low = std::min(static_cast<int>(at), 3);
-  return mix(palette[static_cast<std::size_t>(low)], palette[static_cast<std::size_t>(low + 1)],
+  return mix(palette[static_cast<std::size_t>(low)], palette[static_cast<std::size_t>(low) + 1],
              at - static_cast<float>(low));
 }
 
