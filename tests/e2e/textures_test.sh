@@ -154,7 +154,7 @@ trap 'umount "$WORK/small" 2>/dev/null; cleanup' EXIT
 if mount -t tmpfs -o size=600k tmpfs "$WORK/small" 2>/dev/null; then
   paint "$WORK/small" "$WORK/all.answers" 1 --textures
   (cd "$WORK/small" && expect_report "Disk full")
-  grep -q "^vornhelm: Disk full: cannot write $WORK/small/textures/medres/" "$WORK/small/err.txt" ||
+  grep -q "^vornhelm: Disk full: cannot write the texture $WORK/small/textures/medres/" "$WORK/small/err.txt" ||
     fail "the plain line of a full disk reads: $(cat "$WORK/small/err.txt")"
   tail -c 300 "$WORK/small/all.ssc" | grep -q "seed 1 + its answers" ||
     fail "the catalog is not complete after the disk filled"
