@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/raised_error_test_support.h"
+#include "control/break_request.h"
 #include "control/painting_line.h"
 #include "paint/texture_painting.h"
 #include "platform/files/temporary_folder_test_support.h"
@@ -99,6 +100,22 @@ TEST(TextureStep, ProgressLineAfterASecond) {
             (std::vector<std::string>{"Painting textures: 0 of 1", "Painting textures: 1 of 1"}));
   EXPECT_EQ(scripted.display.status, "");
   EXPECT_EQ(paintingLine(12, 30), "Painting textures: 12 of 30");
+}
+
+// Ctrl+C at the terminal while painting: the break ending, the line gone,
+// the textures painted by then whole and the rest not there.
+TEST(TextureStep, CtrlCEndsThePainting) {
+  const platform::TemporaryFolder folder;
+  platform::ScriptedConsole scripted(true, true);
+  scripted.keys.breakAtLook = 2;
+  platform::FakeClock clock;
+  const std::chrono::nanoseconds since = clock.monotonic();
+  clock.advance(std::chrono::seconds(2));
+  EXPECT_THROW(paintTextures(folder.path(), {"asteroid.png", "moon.jpg", "3.jpg"}, scripted.console,
+                             clock, since),
+               BreakRequest);
+  EXPECT_EQ(scripted.display.status, "");
+  EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{"asteroid.png"});
 }
 
 }  // namespace
