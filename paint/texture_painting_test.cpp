@@ -66,8 +66,6 @@ class EveryTexture : public testing::Test {
     delete textures_;
     textures_ = nullptr;
   }
-  static const Painted& texture(const std::string& name) { return textures_->at(name); }
-
   static std::map<std::string, Painted>* textures_;
 };
 
@@ -125,16 +123,16 @@ constexpr const char* kPinnedJpeg = "2.1.5";
 constexpr const char* kPinnedPng = "1.6.39";
 constexpr const char* kPinnedZlib = "1.2.13";
 
-TEST_F(EveryTexture, PixelsAreThePinnedOnes) {
+void pixelsArePinned(const std::map<std::string, Painted>& textures) {
   for (const Pinned& pinned : kPinned) {
-    const TextureImage& image = texture(pinned.name).image;
+    const TextureImage& image = textures.at(pinned.name).image;
     EXPECT_EQ(fnv1a(image.rgb.data(), image.rgb.size()), pinned.pixels)
         << pinned.name << ": 0x" << std::hex << fnv1a(image.rgb.data(), image.rgb.size());
   }
   EXPECT_EQ(std::size(kPinned), everyTextureName().size());
 }
 
-TEST_F(EveryTexture, FilesAreThePinnedOnesOnTheseEncoders) {
+void filesArePinned(const std::map<std::string, Painted>& textures) {
   char jpeg[16];
   std::snprintf(jpeg, sizeof jpeg, "%d.%d.%d", LIBJPEG_TURBO_VERSION_NUMBER / 1000000,
                 LIBJPEG_TURBO_VERSION_NUMBER / 1000 % 1000, LIBJPEG_TURBO_VERSION_NUMBER % 1000);
@@ -146,16 +144,16 @@ TEST_F(EveryTexture, FilesAreThePinnedOnesOnTheseEncoders) {
                             zlibVersion());
   }
   for (const Pinned& pinned : kPinned) {
-    const std::string& file = texture(pinned.name).file;
+    const std::string& file = textures.at(pinned.name).file;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
     EXPECT_EQ(fnv1a(bytes, file.size()), pinned.file)
         << pinned.name << ": 0x" << std::hex << fnv1a(bytes, file.size());
   }
 }
 
-TEST_F(EveryTexture, SizesAreTheNamesOwn) {
+void sizesAreTheNamesOwn(const std::map<std::string, Painted>& textures) {
   for (const std::string_view name : everyTextureName()) {
-    const TextureImage& image = texture(std::string(name)).image;
+    const TextureImage& image = textures.at(std::string(name)).image;
     const int height = name == "moon.jpg" ? 512 : name == "asteroid.png" ? 256 : 1024;
     EXPECT_EQ(image.height, height) << name;
     EXPECT_EQ(image.width, 2 * height) << name;
@@ -202,9 +200,9 @@ int rowSpread(const TextureImage& image, int row) {
 // sharp crater rim or crack makes a large jump anywhere); a pole pinches
 // when its row, a circle a pixel wide around the pole, spreads over
 // anything like a row of the middle. Each figure is printed for the record.
-TEST_F(EveryTexture, MeetAtTheSeamAndDoNotPinchAtThePoles) {
+void meetAtTheSeamAndDoNotPinch(const std::map<std::string, Painted>& textures) {
   for (const std::string_view name : everyTextureName()) {
-    const TextureImage& image = texture(std::string(name)).image;
+    const TextureImage& image = textures.at(std::string(name)).image;
     double neighbours = 0;
     constexpr int kPairs = 64;
     for (int k = 0; k < kPairs; ++k) {
@@ -225,9 +223,20 @@ TEST_F(EveryTexture, MeetAtTheSeamAndDoNotPinchAtThePoles) {
   }
 }
 
-// Every number its own world: on maps cut down to 64 x 32 by averaging,
-// any two planets differ by a good part of the scale on average.
-TEST_F(EveryTexture, PlanetsLookApart) {
+// One test, so that the 30 maps are painted once: a test runs in a process
+// of its own. The files' checksums come last, since another encoder skips
+// them.
+TEST_F(EveryTexture, PinnedAtTheirSizesSeamlessAndUnpinched) {
+  sizesAreTheNamesOwn(*textures_);
+  pixelsArePinned(*textures_);
+  meetAtTheSeamAndDoNotPinch(*textures_);
+  filesArePinned(*textures_);
+}
+
+// Every number its own world: on maps painted at 256 x 128 and cut down to
+// 64 x 32 by averaging, any two planets differ by a good part of the scale
+// on average.
+TEST(TexturePainting, PlanetsLookApart) {
   const auto thumbnail = [](const TextureImage& image) {
     std::vector<double> cells(std::size_t{64} * 32 * 3, 0.0);
     const int scale = image.width / 64;
@@ -246,7 +255,7 @@ TEST_F(EveryTexture, PlanetsLookApart) {
   };
   std::vector<std::vector<double>> thumbnails;
   for (int number = 1; number <= 28; ++number) {
-    thumbnails.push_back(thumbnail(texture(std::to_string(number) + ".jpg").image));
+    thumbnails.push_back(thumbnail(paintedMap(std::to_string(number) + ".jpg", {256, 128})));
   }
   for (std::size_t a = 0; a < thumbnails.size(); ++a) {
     for (std::size_t b = a + 1; b < thumbnails.size(); ++b) {
