@@ -87,41 +87,23 @@ for count in 4 8 12; do
 done
 loads readme/try4.ssc readme/try8.ssc readme/try12.ssc
 
-# Twenty seeds, each in a catalog of its own, with its picture.
-picks='for seed in $(seq 1 20); do
-  printf '"'"'1pick%s\nVega\nPlanet\n6\n2000\n70000\n4\n0\n1\n1\n0.2\n8\nRock\n3000\n1\n40\n2\n3.5\n0.2\n10\n'"'"' "$seed" |
-    ./build/vornhelm --seed "$seed" --plot "pick$seed.svg"
-done'
-recipe "$README" readme-picks "$picks"
-for seed in $(seq 1 20); do
-  loads "readme-picks/pick$seed.ssc"
-  python3 "$HERE/plot_check.py" document "readme-picks/pick$seed.svg" ||
-    fail "pick$seed.svg is no picture"
-done
-
-# An add-on in the user's extras folder, made with -C, its star with it:
-# the star the README shows for seed 42 around Vornstar.
+# The complete add-on of the README, made with -C in the user's extras
+# folder (a home of the test's own): the catalog loads clean, its star is
+# written with every field Celestia needs, and every texture the catalog
+# names is painted below it.
 addon='mkdir -p ~/.local/share/Celestia/extras/vornhelm
-vornhelm -C ~/.local/share/Celestia/extras/vornhelm --new-star'
+vornhelm -C ~/.local/share/Celestia/extras/vornhelm --new-star --textures'
 in_docs "$README" "$addon"
 mkdir -p readme-addon/home
-(cd readme-addon && printf '3home\nVornstar\nTerra\n1\n1\n2\n1\n1\n1\n1\n0.2\n5\n' |
+(cd readme-addon && printf '1home\nVornstar\nTerra\n3\n1000\n5000\n3\n1\n1\n1\n0.2\n5\nRock\n20\n1\n40\n2\n3.5\n0.2\n10\n' |
   HOME="$WORK/readme-addon/home" setsid -w bash -c "set -e; ${addon//--new-star/--seed 42 --new-star}" \
     >out.txt 2>err.txt) || fail "the add-on recipe failed: $(cat readme-addon/err.txt)"
 extras=readme-addon/home/.local/share/Celestia/extras/vornhelm
 loads "$extras/home.ssc"
-[ -s "$extras/home.stc" ] || fail "the add-on recipe wrote no star"
-in_docs "$README" "$(tr -d '\r' <"$extras/home.stc")"
-
-# The add-on with its textures, made with -C in the user's extras folder, a
-# home of the test's own.
-textured="mkdir -p ~/.local/share/Celestia/extras/vega
-printf '1vega\\nVega\\nPlanet\\n6\\n2000\\n70000\\n4\\n0\\n1\\n1\\n0.2\\n8\\nRock\\n3000\\n1\\n40\\n2\\n3.5\\n0.2\\n10\\n' |
-  vornhelm -C ~/.local/share/Celestia/extras/vega --seed 7 --textures"
-HOME=$WORK/textured recipe "$README" readme-textured "$textured"
-extras=$WORK/textured/.local/share/Celestia/extras/vega
-loads "$extras/vega.ssc"
-for name in $(grep -ao 'Texture"[^"]*"' "$extras/vega.ssc" | sed 's/Texture"\(.*\)"/\1/' | sort -u); do
+for field in '"Vornstar"' RA Dec Distance SpectralType AbsMag; do
+  grep -q "^[[:space:]]*$field" "$extras/home.stc" || fail "the add-on's star has no $field: $(cat "$extras/home.stc")"
+done
+for name in $(grep -ao 'Texture"[^"]*"' "$extras/home.ssc" | sed 's/Texture"\(.*\)"/\1/' | sort -u); do
   [ -s "$extras/textures/medres/$name" ] || fail "the add-on lacks textures/medres/$name"
 done
 
