@@ -1,7 +1,10 @@
 // Writes the blocks of one file on a thread of its own, so a run goes on
 // making its next block while the system takes the last one. Every block is
-// handed to the system in one write(2) of its own, in the order given, so the
-// file sees exactly the writes the channel would have made itself.
+// handed to the system as one write of its own, in the order given, so the
+// file sees exactly the writes the channel would have made itself. A regular
+// file gets them through io_uring, a batch of linked writes per system call
+// (uring_writes.h); anything else, or a kernel that offers no io_uring, gets
+// one write(2) per block, and the difference shows nowhere but in the speed.
 //
 // A write that fails (a full disk, a refused write) stops the thread: no
 // further byte goes to the file, and the failure surfaces, as the code the
@@ -13,6 +16,7 @@
 // the watch's check throws (wait_watch.h) when a watched key comes.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -22,13 +26,36 @@
 #include "base/error_code.h"
 #include "platform/files/handed_bytes.h"
 #include "platform/files/io_thread.h"
+#include "platform/files/uring_writes.h"
 
 namespace platform {
+
+// How a BlockWriter hands its blocks over; the defaults are the run's.
+struct BlockWrites {
+  // The most blocks in one batch to io_uring. Measured (block_writer_bench):
+  // 32 writes a file's blocks at the speed of any larger batch, while a
+  // smaller one pays for more system calls and an ever shorter chain.
+  static constexpr std::size_t kDepth = 32;
+
+  enum class Path : unsigned char {
+    Best,        // io_uring where the file system takes its writes inline
+    WriteCalls,  // one write(2) per block even where io_uring could be had
+    Uring,       // io_uring wherever it can be had
+  };
+  // The run's choice: Best, unless VORNHELM_BLOCK_WRITES says "write" or
+  // "io_uring" (for measuring and testing one path on any file system).
+  static BlockWrites fromEnvironment();
+
+  Path path = Path::Best;
+  std::size_t depth = kDepth;  // 1 to 512
+  // Told of every write submitted through io_uring (a test's seam).
+  UringWrites::Submitted submitted;
+};
 
 class BlockWriter {
  public:
   // Starts the thread; throws std::system_error when none can be started.
-  explicit BlockWriter(int descriptor);
+  explicit BlockWriter(int descriptor, BlockWrites writes = {});
   // abandon()
   ~BlockWriter();
   BlockWriter(const BlockWriter&) = delete;
@@ -47,6 +74,9 @@ class BlockWriter {
   // Once a push or finish raised: the errno of the write that failed, 0
   // for one that stored fewer bytes than it was handed.
   [[nodiscard]] int failedWith() const { return failedWith_; }
+  // Whether the blocks go through io_uring (else through write(2)); known
+  // for certain once finish() has returned.
+  [[nodiscard]] bool throughUring() const { return throughUring_; }
 
   // What the host has stored of the blocks so far, for a reader that
   // follows the file (file_follower.h); it ends complete once finish() has
@@ -62,9 +92,15 @@ class BlockWriter {
   using Ring = BlockRing<kBlocks>;
 
   void run();
-  // One block to the system; the failure's code if the system refused it
-  // or stored less.
-  std::optional<base::ErrorCode> write(const char* bytes, std::size_t size);
+  // The oldest block to the system through write(2), or as many of the
+  // oldest as a batch takes through io_uring; the failure's code if the
+  // system refused one or stored less. Every block stored is handed on
+  // and released.
+  std::optional<base::ErrorCode> writeOne();
+  std::optional<base::ErrorCode> writeBatch();
+  // The first block through UringWrites::tryInline(), which tells whether
+  // io_uring is kept.
+  std::optional<base::ErrorCode> writeProbe();
   [[noreturn]] void raiseFailure() const;
 
   Ring ring_;  // first: aligned to cache lines, it would leave a gap after a member before it
@@ -77,6 +113,11 @@ class BlockWriter {
   std::optional<base::ErrorCode> failure_;  // set before done_
   int failedWith_ = 0;                      // the errno of a refused write
   std::shared_ptr<HandedBytes> handed_ = std::make_shared<HandedBytes>();
+  std::unique_ptr<UringWrites> uring_;  // none: write(2)
+  bool probing_;                        // whether the first block tells if uring_ pays
+  std::atomic<bool> throughUring_ = false;
+  std::size_t depth_;
+  std::array<UringWrites::Block, kBlocks> batch_{};
   std::thread thread_;
 };
 

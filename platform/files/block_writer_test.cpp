@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/raised_error_test_support.h"
 #include "base/skip_test_support.h"
@@ -18,24 +23,127 @@
 namespace platform {
 namespace {
 
-// The blocks of a long file in order, every byte where it belongs: blocks of
-// every size, more of them than the queue holds.
+constexpr std::array kPaths = {BlockWrites::Path::Best, BlockWrites::Path::WriteCalls,
+                               BlockWrites::Path::Uring};
+
+BlockWrites through(BlockWrites::Path path) {
+  BlockWrites writes;
+  writes.path = path;
+  return writes;
+}
+
+// The blocks of a long file in order, every byte where it belongs, however
+// they go: blocks of every size, more of them than the queue holds, after
+// bytes the file already had.
 TEST(BlockWriter, WritesEveryBlockInOrder) {
+  for (const BlockWrites::Path path : kPaths) {
+    SCOPED_TRACE(static_cast<int>(path));
+    const TemporaryFolder folder;
+    const int fd = ::open(folder.file("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string expected = "before";
+    ASSERT_EQ(::write(fd, expected.data(), expected.size()), 6);
+    {
+      BlockWriter writer(fd, through(path));
+      for (int i = 0; i < 1000; ++i) {
+        std::string block(1 + (i * 37) % 512, static_cast<char>('a' + i % 26));
+        writer.push(block.data(), block.size());
+        expected += block;
+      }
+      writer.finish();
+    }
+    // The file position follows the last block, as write(2) leaves it.
+    ASSERT_EQ(::write(fd, "after", 5), 5);
+    expected += "after";
+    ::close(fd);
+    EXPECT_EQ(folder.read("out"), expected);
+  }
+}
+
+// Through io_uring each block is still one write of its own: every one of
+// 512 bytes but the last, at the offset that follows the one before, from
+// where the file stood, submitted in the file's order.
+TEST(BlockWriter, SubmitsEachBlockAsOneWriteAtItsOffset) {
   const TemporaryFolder folder;
   const int fd = ::open(folder.file("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
-  std::string expected;
+  ASSERT_EQ(::write(fd, "0123456789", 10), 10);
+  std::vector<std::pair<std::uint64_t, std::size_t>> submitted;
+  BlockWrites writes = through(BlockWrites::Path::Uring);
+  writes.submitted = [&](std::uint64_t offset, std::size_t length) {
+    submitted.emplace_back(offset, length);
+  };
+  bool throughUring = false;
+  const std::string block(512, 'u');
   {
-    BlockWriter writer(fd);
-    for (int i = 0; i < 1000; ++i) {
-      std::string block(1 + (i * 37) % 512, static_cast<char>('a' + i % 26));
+    BlockWriter writer(fd, writes);
+    for (int i = 0; i < 700; ++i) {
       writer.push(block.data(), block.size());
-      expected += block;
     }
+    writer.push(block.data(), 77);
     writer.finish();
+    throughUring = writer.throughUring();
   }
   ::close(fd);
-  EXPECT_EQ(folder.read("out"), expected);
+  if (!throughUring) {
+    VORNHELM_SKIP_UNLESS_CI("io_uring cannot be used here");
+  }
+  ASSERT_EQ(submitted.size(), 701U);
+  for (std::size_t i = 0; i < submitted.size(); ++i) {
+    ASSERT_EQ(submitted[i].first, 10 + 512 * i) << "block " << i;
+    ASSERT_EQ(submitted[i].second, i < 700 ? 512U : 77U) << "block " << i;
+  }
+  EXPECT_EQ(folder.read("out").size(), 10U + 700 * 512 + 77);
+}
+
+// Past the file size limit, either way: a block that meets the limit at
+// its start fails with EFBIG, one that crosses it stores less than it was
+// handed (a short write); both are "Disk full", nothing after them is
+// written, and what came before is all there.
+TEST(BlockWriter, TheFileSizeLimitStopsAtTheSameBlock) {
+  struct Case {
+    rlim_t limit;
+    int failedWith;
+  };
+  const Case cases[] = {{512 * 600, EFBIG}, {512 * 600 + 100, 0}};
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  // The signal the limit raises is the run's business, not this test's.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  for (const BlockWrites::Path path : kPaths) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(path) << " " << c.limit);
+      const TemporaryFolder folder;
+      const int fd = ::open(folder.file("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      const std::string block(512, 'x');
+      int failedWith = -1;
+      rlimit limited = before;
+      limited.rlim_cur = c.limit;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+      const auto code = base::codeRaisedBy([&] {
+        BlockWriter writer(fd, through(path));
+        try {
+          for (int i = 0; i < 2000; ++i) {
+            writer.push(block.data(), block.size());
+          }
+          writer.finish();
+        } catch (...) {
+          failedWith = writer.failedWith();
+          throw;
+        }
+      });
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+      ::close(fd);
+      EXPECT_EQ(code, base::ErrorCode::DiskFull);
+      EXPECT_EQ(failedWith, c.failedWith);
+      EXPECT_EQ(folder.read("out").size(), c.limit);
+    }
+  }
+  ::sigaction(SIGXFSZ, &previous, nullptr);
 }
 
 // A full disk stops the thread; the failure comes back as "Disk full" at a

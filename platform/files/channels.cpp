@@ -455,7 +455,7 @@ void Channels::writeBlock(Channel channel) {
 void Channels::startWriter(Channel channel) noexcept {
   Slot& slot = slotOf(channel);
   try {
-    slot.writer = std::make_unique<BlockWriter>(slot.descriptor);
+    slot.writer = std::make_unique<BlockWriter>(slot.descriptor, BlockWrites::fromEnvironment());
     slot.writerFrom = slot.handed;
   } catch (const std::exception&) {
     // No thread to be had: the channel goes on writing its blocks itself.

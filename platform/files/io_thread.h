@@ -76,14 +76,23 @@ class BlockRing {
     }
     return tailSeen_ == head;
   }
-  [[nodiscard]] const char* fullBytes() const {
-    return bytes_[head_.load(std::memory_order_relaxed) % kBlocks].data();
+  // `ahead` counts from the oldest on, for a side that takes several full
+  // blocks (fewer than fullNow()) at once and releases them together.
+  [[nodiscard]] const char* fullBytes(std::size_t ahead = 0) const {
+    return bytes_[(head_.load(std::memory_order_relaxed) + ahead) % kBlocks].data();
   }
-  [[nodiscard]] std::size_t fullSize() const {
-    return sizes_[head_.load(std::memory_order_relaxed) % kBlocks];
+  [[nodiscard]] std::size_t fullSize(std::size_t ahead = 0) const {
+    return sizes_[(head_.load(std::memory_order_relaxed) + ahead) % kBlocks];
   }
-  void release() {
-    head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
+  // How many blocks are full from the oldest on, looking at the other end
+  // now: for a side that takes several at once.
+  [[nodiscard]] std::size_t fullNow() {
+    const std::uint64_t head = head_.load(std::memory_order_relaxed);
+    tailSeen_ = tail_.load(std::memory_order_seq_cst);
+    return static_cast<std::size_t>(tailSeen_ - head);
+  }
+  void release(std::size_t blocks = 1) {
+    head_.store(head_.load(std::memory_order_relaxed) + blocks, std::memory_order_seq_cst);
   }
 
   // Either side: how many blocks are full, looking at both ends now.

@@ -7,6 +7,13 @@
 # to two CPUs, which rewrites the work file after it (read only once it is
 # written). The catalog's blocks are sent to the disk on the way, up to its
 # last byte, for the fsync at the end; the work file's never are.
+#
+# The runs write through write(2) (VORNHELM_BLOCK_WRITES=write): through
+# io_uring the blocks are the same (the unit tests see each one submitted),
+# but strace sees only the batches. A run told to use io_uring where the
+# kernel refuses it (io_uring_setup failing with ENOSYS, as a seccomp filter
+# or an old kernel has it) falls back to the same write(2) calls, silently,
+# and every way of writing makes the same catalog.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -61,6 +68,7 @@ for case in "${cases[@]}"; do
   printf '2home\nSol\nRock\n%s\n1\n2\n1\n2\n0\n0\n' "$count" >answers.txt
   # LeakSanitizer cannot run under ptrace.
   env COMSPEC="$WORK/keep" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    VORNHELM_BLOCK_WRITES=write \
     strace -ff -ttt -y -e trace=write,read,pread64,clone,clone3,sync_file_range -o trace \
     "${kept[@]}" setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>err.txt
   expect_eq 0 "$?" "exit status under strace ($case)"
@@ -95,5 +103,25 @@ for case in "${cases[@]}"; do
         fail "the work file was read before it was written, rewriting serially ($case)"
     fi
   fi
+  [ "$cpus" != all ] || cp home.ssc "written-$count.ssc"
 done
+
+# The long run again, told to use io_uring: where the kernel has none, and
+# where it has (when it does here).
+rm -f home.ssc mysys.txt kept.txt trace.*
+env COMSPEC="$WORK/keep" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+  VORNHELM_BLOCK_WRITES=io_uring \
+  strace -ff -ttt -y -e trace=write,io_uring_setup -e inject=io_uring_setup:error=ENOSYS -o trace \
+  setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>err.txt
+expect_eq 0 "$?" "exit status without io_uring"
+expect_eq "" "$(cat err.txt)" "what a run without io_uring says"
+grep -q "io_uring_setup(.*ENOSYS" trace.* || fail "io_uring_setup was not refused"
+cmp -s home.ssc written-200.ssc || fail "the catalog without io_uring differs from that of write(2)"
+expect_eq "$(blocks "$(stat -c %s home.ssc)")" "$(sizes /home.ssc)" "writes to the catalog without io_uring"
+expect_eq "$(blocks "$(stat -c %s kept.txt)")" "$(sizes /mysys.txt)" "writes to the work file without io_uring"
+rm -f home.ssc mysys.txt kept.txt
+env COMSPEC="$WORK/keep" VORNHELM_BLOCK_WRITES=io_uring setsid "$VORNHELM" --seed "$SEED" \
+  <answers.txt >out.txt 2>err.txt
+expect_eq 0 "$?" "exit status through io_uring"
+cmp -s home.ssc written-200.ssc || fail "the catalog through io_uring differs from that of write(2)"
 pass

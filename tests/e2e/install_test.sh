@@ -72,7 +72,8 @@ if have dh "the Debian package's checks (debhelper)"; then
   # The shared libraries the program links, read off it by dpkg-shlibdeps;
   # a new one belongs in this list and HACKING.md's.
   depends=$(dpkg-deb -f "$deb" Depends | sed 's/ ([^)]*)//g')
-  expect_eq "libc6, libgcc-s1, libjpeg62-turbo, libpng16-16, libstdc++6, libtinfo6" "$depends" "the package's Depends"
+  expect_eq "libc6, libgcc-s1, libjpeg62-turbo, libpng16-16, libstdc++6, libtinfo6, liburing2" "$depends" \
+    "the package's Depends"
   # A program other architectures' packages can depend on.
   expect_eq foreign "$(dpkg-deb -f "$deb" Multi-Arch)" "the package's Multi-Arch"
 
