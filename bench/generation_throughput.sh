@@ -19,7 +19,12 @@
 #     after the other, as a run that rewrites after generating does;
 #   side-by-side floor: two dd writing that many bytes in 512-byte blocks,
 #     each to a file of its own, at the same time, as a run that rewrites
-#     its catalog while it generates does at best.
+#     its catalog while it generates does at best;
+#   write-only floor: two loops writing 512-byte blocks from memory, no read
+#     per block as dd makes, side by side: one as many bytes as the work
+#     file holds, one as the catalog (bench/write_floor.c, built with cc;
+#     the work file's size is learnt once from an untimed run that keeps
+#     it). It is the least the system takes for a run's writes.
 # Runs and floors alternate, so that the machine's noise falls on both alike,
 # and each run is set against the floors right after it: the report gives
 # the median and the minimum of those ratios. With several binaries, each
@@ -31,6 +36,10 @@
 # The path column says how the run rewrote its catalog: "alongside" when a
 # thread converted the work file while it was written (seen as a thread
 # named catalog-convert, looked for twenty times a second), else "serial".
+# The writes column says how its block threads handed their blocks over,
+# as last seen while they lived: "io_uring" when the run held a ring, else
+# "write(2)". VORNHELM_BLOCK_WRITES=write or io_uring in the environment
+# picks one for every run.
 #
 # With --cpus the runs and the floors are kept to those CPUs (taskset(1)'s
 # list, e.g. 0,1): a run sees only them as usable. With --terminal each
@@ -46,8 +55,9 @@
 # status 3.
 #
 # Targets, for the asteroid runs on a disk with three CPUs or more: the
-# median ratio to the serial floor at most 0.60, to the side-by-side floor
-# at most 1.15 (a goal), and peak memory at most 16 MiB. CPU time is for
+# median ratio to the serial floor at most 0.45, to the write-only floor at
+# most 1.10, to the side-by-side floor at most 1.15 (a goal), and peak
+# memory at most 16 MiB. CPU time is for
 # comparing builds: at most 1.3 times that of a build that rewrites
 # serially. Kept to two CPUs, a run rewrites serially and is to be no
 # slower than such a build.
@@ -66,7 +76,7 @@ while (($#)); do
     --counts) counts=$2; shift ;;
     --cpus) cpus=$2; shift ;;
     --terminal) terminal=true ;;
-    -h | --help) sed -n '2,53p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,63p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
     *) binaries+=("$1") ;;
   esac
@@ -128,7 +138,8 @@ step() {
 # without. The run's GNU time writes its own process id to the file pid;
 # the run is its one child.
 watch_path() {
-  local dir=$current_dir tpid='' pid='' comm name
+  local dir=$current_dir tpid='' pid='' comm name writers alongside=false
+  echo write\(2\) >"$dir/writes"
   while [ -z "$pid" ]; do
     [ -n "$tpid" ] || tpid=$(cat "$dir/pid" 2>/dev/null || true)
     if [ -n "$tpid" ]; then
@@ -138,16 +149,22 @@ watch_path() {
     [ -n "$pid" ] || sleep 0.01
   done
   while [ -n "$pid" ] && [ -d "/proc/$pid" ]; do
+    writers=false
     for comm in /proc/"$pid"/task/*/comm; do
       read -r name <"$comm" 2>/dev/null || continue
-      if [ "$name" = catalog-convert ]; then
-        echo alongside >"$dir/path"
-        return 0
-      fi
+      [ "$name" != catalog-convert ] || alongside=true
+      [ "$name" != block-writer ] || writers=true
     done
+    if $writers; then
+      if ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF 'io_uring'; then
+        echo io_uring >"$dir/writes"
+      else
+        echo write\(2\) >"$dir/writes"
+      fi
+    fi
     sleep 0.05
   done
-  echo serial >"$dir/path"
+  if $alongside; then echo alongside >"$dir/path"; else echo serial >"$dir/path"; fi
 }
 
 run_binary() {
@@ -188,6 +205,25 @@ side_by_side_floor() {
   return "$status"
 }
 
+# The write-only floor of a run whose work file holds WORK_BYTES and whose
+# catalog BYTES.
+write_only_floor() {
+  "${kept[@]}" "$write_floor" "$1" "$current_dir/floor-work" "$2" "$current_dir/floor-catalog"
+}
+
+# work_bytes ANSWERS: the size of the work file a run of these answers
+# writes, from an untimed run whose interpreter keeps it; its files go.
+work_bytes() {
+  local dir
+  dir=$(mktemp -d "$base_dir/vornhelm-bench.XXXXXX")
+  printf '#!/bin/sh\nstat -c %%s mysys.txt >work-bytes && rm mysys.txt\n' >"$dir/keep"
+  chmod +x "$dir/keep"
+  printf '%s\n' "$1" >"$dir/answers"
+  (cd "$dir" && COMSPEC="$dir/keep" setsid -w "${binaries[0]}" <answers >out 2>&1) || true
+  cat "$dir/work-bytes" 2>/dev/null || echo 0
+  rm -rf "$dir"
+}
+
 # measure NAME RECORDS BYTES_PER_RECORD TARGETED ANSWERS: the repetitions of
 # each binary's run and its floors, then a summary for each binary.
 # TARGETED says whether the targets apply.
@@ -198,7 +234,7 @@ measure() {
   echo "$name"
   echo "  load at the start: $(load)"
   local -A results=()
-  local rep b header_shown=false
+  local rep b header_shown=false work=0
   for ((rep = 1; rep <= repetitions; ++rep)); do
     for b in "${!binaries[@]}"; do
       current_dir=$(mktemp -d "$base_dir/vornhelm-bench.XXXXXX")
@@ -212,7 +248,9 @@ measure() {
         break 2
       fi
       if ! $header_shown; then
-        echo "  bin run   path        wall s  serial s  ratio  s-by-s s  ratio    cpu s   user s    sys s  peak MiB  load"
+        work=$(work_bytes "$answers")
+        echo "  work file: $(gigabytes "$work") GB, for the write-only floor"
+        echo "  bin run   path      writes     wall s  serial s  ratio  s-by-s s  ratio  w-only s  ratio    cpu s   user s    sys s  peak MiB  load"
         header_shown=true
       fi
       # The last answer needs its line end too.
@@ -225,33 +263,37 @@ measure() {
         cat "$current_dir/out" >&2
         return 1
       fi
-      local catalog bytes user system rss path
+      local catalog bytes user system rss path writes
       catalog=$(ls "$current_dir"/*.ssc)
       bytes=$(stat -c %s "$catalog")
       read -r user system rss <"$current_dir/time.txt"
       path=$(cat "$current_dir/path")
+      writes=$(cat "$current_dir/writes")
 
       # The floors, in the same folder, once the run's files are gone.
-      local serial_seconds side_seconds
+      local serial_seconds side_seconds write_seconds
       rm -f "$current_dir"/*.ssc
       step serial_seconds serial_floor "$bytes"
       rm -f "$current_dir"/floor-*
       step side_seconds side_by_side_floor "$bytes"
+      rm -f "$current_dir"/floor-*
+      step write_seconds write_only_floor "$work" "$bytes"
       rm -rf "$current_dir"
       current_dir=
 
       local line
       line=$(awk -v wall="$wall" -v f="$serial_seconds" -v g="$side_seconds" -v u="$user" \
-        -v s="$system" -v rss="$rss" -v bytes="$bytes" 'BEGIN {
+        -v s="$system" -v rss="$rss" -v bytes="$bytes" -v w="$write_seconds" 'BEGIN {
           # %.0f for the byte count: some awks print %d no higher than 2^31 - 1.
-          printf "%.4f %.3f %.3f %.3f %.3f %.2f %.1f %.0f %.4f %.3f\n",
-            wall / f, wall, f, u + s, u, s, rss / 1024, bytes, wall / g, g }')
+          printf "%.4f %.3f %.3f %.3f %.3f %.2f %.1f %.0f %.4f %.3f %.4f %.3f\n",
+            wall / f, wall, f, u + s, u, s, rss / 1024, bytes, wall / g, g, wall / w, w }')
       results[$b]+="$line"$'\n'
-      local ratio floor cpu mib side_ratio side
-      read -r ratio wall floor cpu user system mib bytes side_ratio side <<<"$line"
-      printf '  %3d %3d   %-9s %8.3f %9.3f  %5.2f %8.3f  %5.2f %8.2f %8.2f %8.2f  %8.1f  %s\n' \
-        "$((b + 1))" "$rep" "$path" "$wall" "$floor" "$ratio" "$side" "$side_ratio" "$cpu" "$user" \
-        "$system" "$mib" "$(load)"
+      local ratio floor cpu mib side_ratio side write_ratio write_floor_seconds
+      read -r ratio wall floor cpu user system mib bytes side_ratio side write_ratio \
+        write_floor_seconds <<<"$line"
+      printf '  %3d %3d   %-9s %-8s %8.3f %9.3f  %5.2f %8.3f  %5.2f %8.3f  %5.2f %8.2f %8.2f %8.2f  %8.1f  %s\n' \
+        "$((b + 1))" "$rep" "$path" "$writes" "$wall" "$floor" "$ratio" "$side" "$side_ratio" \
+        "$write_floor_seconds" "$write_ratio" "$cpu" "$user" "$system" "$mib" "$(load)"
     done
   done
 
@@ -260,8 +302,10 @@ measure() {
     [ -n "$all" ] || continue
     all=${all%$'\n'}
     local ratio_median ratio_minimum side_median side_minimum wall_median cpu_median rss_peak bytes
+    local write_median write_minimum
     read -r ratio_median ratio_minimum < <(cut -d' ' -f1 <<<"$all" | median_and_minimum)
     read -r side_median side_minimum < <(cut -d' ' -f9 <<<"$all" | median_and_minimum)
+    read -r write_median write_minimum < <(cut -d' ' -f11 <<<"$all" | median_and_minimum)
     read -r wall_median _ < <(cut -d' ' -f2 <<<"$all" | median_and_minimum)
     read -r cpu_median _ < <(cut -d' ' -f4 <<<"$all" | median_and_minimum)
     rss_peak=$(cut -d' ' -f7 <<<"$all" | sort -g | tail -n 1)
@@ -270,14 +314,17 @@ measure() {
     awk -v records="$records" -v bytes="$bytes" -v wall="$wall_median" -v cpu="$cpu_median" \
       -v median="$ratio_median" -v minimum="$ratio_minimum" -v side="$side_median" \
       -v side_minimum="$side_minimum" -v rss="$rss_peak" -v targeted="$targeted" \
+      -v write="$write_median" -v write_minimum="$write_minimum" \
       -v runs="$(grep -c . <<<"$all")" 'BEGIN {
         verdict = targeted == "yes"
         printf "    catalog        %.1f MB; median run %.0f records/s, %.1f MB/s\n",
           bytes / 1e6, records / wall, bytes / 1e6 / wall
         printf "    run / serial   median %.2f, minimum %.2f over %d runs", median, minimum, runs
-        if (verdict) printf " (target: median at most 0.60, %s)", median <= 0.60 ? "met" : "not met"
+        if (verdict) printf " (target: median at most 0.45, %s)", median <= 0.45 ? "met" : "not met"
         printf "\n    run / s-by-s   median %.2f, minimum %.2f", side, side_minimum
         if (verdict) printf " (goal: median at most 1.15, %s)", side <= 1.15 ? "met" : "not met"
+        printf "\n    run / w-only   median %.2f, minimum %.2f", write, write_minimum
+        if (verdict) printf " (target: median at most 1.10, %s)", write <= 1.10 ? "met" : "not met"
         printf "\n    cpu time       median %.2f s (user + sys)\n", cpu
         printf "    peak memory    %.1f MiB (largest)", rss
         if (verdict) printf " (target: at most 16 MiB, %s)", rss <= 16 ? "met" : "not met"
@@ -290,9 +337,17 @@ asteroids() {
   printf '2rocks\nVega\nRock\n%s\n1\n50\n2\n3.5\n0.3\n20' "$1"
 }
 
+compiler=$(command -v cc || command -v gcc || true)
+[ -n "$compiler" ] || { echo "a C compiler (cc, package gcc) is needed for the write-only floor" >&2; exit 2; }
+tools_dir=$(mktemp -d "${TMPDIR:-/tmp}/vornhelm-bench-tools.XXXXXX")
+trap '[ -z "$current_dir" ] || rm -rf "$current_dir"; rm -rf "$tools_dir"' EXIT
+write_floor=$tools_dir/write_floor
+"$compiler" -O2 -pthread -o "$write_floor" "$root/bench/write_floor.c"
+
 for b in "${!binaries[@]}"; do
   echo "binary $((b + 1)): ${binaries[b]}$($terminal && echo ', its output on a pseudo-terminal')"
 done
+echo "block writes: ${VORNHELM_BLOCK_WRITES:-as each binary chooses}"
 echo "folder: $base_dir ($(stat -f -c %T "$base_dir") file system, $(gigabytes "$(free_bytes "$base_dir")") GB free)"
 if [ -n "$cpus" ]; then
   echo "machine: $(nproc --all) CPUs, kept to CPUs $cpus ($("${kept[@]}" nproc) usable); $(uptime)"

@@ -32,10 +32,12 @@ namespace platform {
 
 // How a BlockWriter hands its blocks over; the defaults are the run's.
 struct BlockWrites {
-  // The most blocks in one batch to io_uring. Measured (block_writer_bench):
-  // 32 writes a file's blocks at the speed of any larger batch, while a
-  // smaller one pays for more system calls and an ever shorter chain.
-  static constexpr std::size_t kDepth = 32;
+  // The most blocks in one batch to io_uring: as many as the thread is
+  // woken for (kBatch below), so a wake costs one system call. Measured
+  // (block_writer_bench, ext4 through the kernel's workers): batches of 16
+  // to 128 write within the noise of each other, 128 a little ahead, and
+  // below 16 the calls and the trips between them cost more.
+  static constexpr std::size_t kDepth = 128;
 
   enum class Path : unsigned char {
     Best,        // io_uring where the file system takes its writes inline
