@@ -21,6 +21,10 @@ gcc -O2 -shared -fPIC -o "$SHIM" "$HERE/kill_point_shim.c" -ldl || fail "the kil
 READER=$HERE/catalog_reader.py
 # The shim comes first in the list, ahead of the sanitizer's own library.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+# The shim counts the bytes handed to write(2) and pwrite(2); those a block
+# thread hands over through io_uring it would never see, so the runs write
+# through write(2), wherever the file system would take io_uring's writes.
+export VORNHELM_BLOCK_WRITES=write
 
 # The systems: Alpha is in the catalog before, Delta in a whole leftover
 # work file, Beta is the run killed, Gamma the run after it.

@@ -15,6 +15,10 @@
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
+# The shim counts the bytes handed to write(2) and pwrite(2); those a block
+# thread hands over through io_uring it would never see, so the runs write
+# through write(2), wherever the file system would take io_uring's writes.
+export VORNHELM_BLOCK_WRITES=write
 need gcc python3 setsid
 SHIM=$WORK/kill_point.so
 gcc -O2 -shared -fPIC -o "$SHIM" "$HERE/kill_point_shim.c" -ldl || fail "the kill-point shim did not build"
