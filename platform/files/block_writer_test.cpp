@@ -105,7 +105,7 @@ TEST(BlockWriter, TheFileSizeLimitStopsAtTheSameBlock) {
     rlim_t limit;
     int failedWith;
   };
-  const Case cases[] = {{512 * 600, EFBIG}, {512 * 600 + 100, 0}};
+  const Case cases[] = {{rlim_t{512} * 600, EFBIG}, {rlim_t{512} * 600 + 100, 0}};
   rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
   // The signal the limit raises is the run's business, not this test's.
