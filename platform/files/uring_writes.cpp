@@ -25,7 +25,6 @@ struct UringWrites::Ring {
 
   io_uring ring{};
   bool made = false;
-  bool fixedFile = false;  // the file is registered: no lookup of it per block
   std::size_t depth = 0;
   std::vector<int> results;  // of the batch in flight, by block
 };
@@ -77,7 +76,9 @@ std::unique_ptr<UringWrites> UringWrites::make(int descriptor, std::size_t depth
   if (!writesSupported(ring->ring)) {
     return nullptr;
   }
-  ring->fixedFile = io_uring_register_files(&ring->ring, &descriptor, 1) == 0;
+  // The file is not registered with the ring: the kernel tears a ring down
+  // after the process has gone, and a file registered with it would stay
+  // open, and locked against the next run, until then.
   return std::unique_ptr<UringWrites>(new UringWrites(descriptor, static_cast<std::uint64_t>(at),
                                                       std::move(ring), std::move(submitted)));
 }
@@ -130,11 +131,8 @@ UringWrites::Written UringWrites::write(std::span<const Block> blocks) {
     io_uring_sqe* sqe = io_uring_get_sqe(&ring);
     // The ring has room for a whole batch, and each is reaped before the next.
     assert(sqe != nullptr);
-    io_uring_prep_write(sqe, ring_->fixedFile ? 0 : descriptor_, blocks[i].bytes,
-                        static_cast<unsigned>(blocks[i].size), offset);
-    if (ring_->fixedFile) {
-      sqe->flags |= IOSQE_FIXED_FILE;
-    }
+    io_uring_prep_write(sqe, descriptor_, blocks[i].bytes, static_cast<unsigned>(blocks[i].size),
+                        offset);
     if (i + 1 < blocks.size()) {
       sqe->flags |= IOSQE_IO_LINK;
     }

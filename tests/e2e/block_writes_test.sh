@@ -124,4 +124,11 @@ env COMSPEC="$WORK/keep" VORNHELM_BLOCK_WRITES=io_uring setsid "$VORNHELM" --see
   <answers.txt >out.txt 2>err.txt
 expect_eq 0 "$?" "exit status through io_uring"
 cmp -s home.ssc written-200.ssc || fail "the catalog through io_uring differs from that of write(2)"
+# The ring is gone with the run, and with it every hold on the files: the
+# next run, straight after, finds them free.
+for name in Next Last; do
+  printf '2home\nSol\n%s\n200\n1\n2\n1\n2\n0\n0\n' "$name" |
+    env -u COMSPEC VORNHELM_BLOCK_WRITES=io_uring setsid "$VORNHELM" --seed "$SEED" >out.txt 2>err.txt
+  expect_eq 0 "$?" "exit status of a run straight after one through io_uring ($(cat err.txt))"
+done
 pass
