@@ -67,9 +67,6 @@ std::optional<std::string> whyNoFileAt(const std::string& path) {
   if (!S_ISDIR(status.st_mode)) {
     return folder + " is no folder";
   }
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    return "the folder " + folder + " cannot be written";
-  }
   if (path.back() == '/' || (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
     return path + " is a folder";
   }
@@ -77,6 +74,11 @@ std::optional<std::string> whyNoFileAt(const std::string& path) {
   // file in its place.
   if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
     return path + " is no plain file";
+  }
+  // Last, so that a name that can never be a picture (/dev/null, a folder)
+  // says so, whoever runs it, and not that its folder is closed to them.
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "the folder " + folder + " cannot be written";
   }
   return std::nullopt;
 }
