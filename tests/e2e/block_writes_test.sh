@@ -2,11 +2,13 @@
 # The system sees the work file and the catalog in 512-byte writes, one
 # shorter write at closing, never a write per line: for a short run, whose
 # few blocks the run writes itself without starting a thread, for a long
-# one, which converts the work file into the catalog while it writes it
-# (the work file is read before its last write), and for the same run kept
-# to two CPUs, which rewrites the work file after it (read only once it is
-# written). The catalog's blocks are sent to the disk on the way, up to its
-# last byte, for the fsync at the end; the work file's never are.
+# one, which on three CPUs or more converts the work file into the catalog
+# while it writes it (the catalog is opened before the work file's last
+# write; when its reading starts is the scheduler's to say), and for the
+# same run on two CPUs, which rewrites the work file after it (the catalog
+# opened and the work file read only once it is written). The catalog's
+# blocks are sent to the disk on the way, up to its last byte, for the
+# fsync at the end; the work file's never are.
 #
 # The runs write through write(2) (VORNHELM_BLOCK_WRITES=write): through
 # io_uring the blocks are the same (the unit tests see each one submitted),
@@ -32,6 +34,11 @@ sizes() {
 # call on the file; empty when there is none.
 first() { cat trace.* | grep -F " $1(" | grep -F "$2>," | sort -n | head -n 1 | cut -d' ' -f1; }
 last() { cat trace.* | grep -F " $1(" | grep -F "$2>," | sort -n | tail -n 1 | cut -d' ' -f1; }
+# opened FILE: the time stamp of the first open that gave a descriptor of it.
+opened() {
+  cat trace.* | grep -F " openat(" | grep -F "$1>" | grep -E '= [0-9]+<[^>]*>$' | sort -n |
+    head -n 1 | cut -d' ' -f1
+}
 
 # blocks BYTES: the writes a file of that many new bytes must get.
 blocks() {
@@ -52,7 +59,6 @@ if (($(nproc) >= 3)); then
   fi
 else
   cases+=("200 all serial")
-  skip_part "this machine gives fewer than three CPUs, so the run that converts alongside did not run"
 fi
 # The interpreter keeps a copy of the work file to be measured.
 cat >keep <<'SCRIPT'
@@ -69,7 +75,7 @@ for case in "${cases[@]}"; do
   # LeakSanitizer cannot run under ptrace.
   env COMSPEC="$WORK/keep" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     VORNHELM_BLOCK_WRITES=write \
-    strace -ff -ttt -y -e trace=write,read,pread64,clone,clone3,sync_file_range -o trace \
+    strace -ff -ttt -y -e trace=write,read,pread64,openat,clone,clone3,sync_file_range -o trace \
     "${kept[@]}" setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>err.txt
   expect_eq 0 "$?" "exit status under strace ($case)"
   expect_eq "$(blocks "$(stat -c %s home.ssc)")" "$(sizes /home.ssc)" "writes to the catalog ($case)"
@@ -95,12 +101,15 @@ for case in "${cases[@]}"; do
     [ -n "$read_first" ] || read_first=$(first read /mysys.txt)
     [ -n "$read_first" ] || fail "the work file was never read ($case)"
     written_last=$(last write /mysys.txt)
+    catalog_opened=$(opened /home.ssc)
+    [ -n "$catalog_opened" ] || fail "the catalog was never opened ($case)"
     if [ "$rewrite" = alongside ]; then
-      awk -v r="$read_first" -v w="$written_last" 'BEGIN { exit !(r < w) }' ||
-        fail "the work file was not read while it was written ($case)"
+      awk -v o="$catalog_opened" -v w="$written_last" 'BEGIN { exit !(o < w) }' ||
+        fail "the catalog was not opened while the work file was written ($case)"
     else
-      awk -v r="$read_first" -v w="$written_last" 'BEGIN { exit !(r > w) }' ||
-        fail "the work file was read before it was written, rewriting serially ($case)"
+      awk -v o="$catalog_opened" -v r="$read_first" -v w="$written_last" \
+        'BEGIN { exit !(o > w && r > w) }' ||
+        fail "the catalog was opened or the work file read before it was written, rewriting serially ($case)"
     fi
   fi
   [ "$cpus" != all ] || cp home.ssc "written-$count.ssc"

@@ -201,16 +201,17 @@ trap 'umount "$WORK/run/small" 2>/dev/null; cleanup' EXIT
 # 136 kB by the run's own reckoning, which refuses to start on less: 152 kB
 # let the run start and fill up in the middle.
 if mount -t tmpfs -o size=152k tmpfs small 2>/dev/null; then
-  # A long run writes the catalog while it writes the work file, so each
-  # phase is a failure point of that overlap: the work file fills while the
-  # catalog is being written, or the catalog fills while the work file is.
-  # Kept to two CPUs, the same run rewrites after the work file: its report,
-  # message and place, is the same.
-  ways=(alongside)
-  if (($(nproc) < 3)); then
-    skip_part "this machine gives fewer than three CPUs, so the disk-full cases ran only as a serial rewrite"
-  elif have taskset "the disk-full cases on two CPUs"; then
-    ways+=(serial)
+  # On three CPUs or more a long run writes the catalog while it writes the
+  # work file, so each phase is a failure point of that overlap: the work
+  # file fills while the catalog is being written, or the catalog fills
+  # while the work file is. Kept to two CPUs, the same run rewrites after
+  # the work file: its report, message and place, is the same. Below three
+  # CPUs every run rewrites after, and that is the one way to try.
+  if (($(nproc) >= 3)); then
+    ways=(alongside)
+    if have taskset "the disk-full cases on two CPUs"; then ways+=(serial); fi
+  else
+    ways=(serial)
   fi
   while read -r phase work catalog; do
     if [ "$phase" = work ]; then
@@ -228,7 +229,7 @@ if mount -t tmpfs -o size=152k tmpfs small 2>/dev/null; then
       lay "$catalog" "${paths[1]}"
       snapshot "${paths[@]}"
       kept=()
-      [ "$way" = alongside ] || kept=(taskset -c "$(two_cpus)")
+      [ "$way" = alongside ] || [ "${ways[0]}" = serial ] || kept=(taskset -c "$(two_cpus)")
       asteroid_answers "$name" Sol 300 >"$WORK/fill.txt"
       (cd "$folder" && env -u COMSPEC "${kept[@]}" setsid "$VORNHELM" --seed "$SEED" \
         <"$WORK/fill.txt" >"$WORK/run/out.txt" 2>&1)
