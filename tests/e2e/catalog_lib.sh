@@ -95,6 +95,53 @@ running() {
   [ -n "$state" ] && [ "$state" != Z ]
 }
 
+# stopped PID: every thread of the process is stopped (SIGSTOP).
+stopped() {
+  local task state
+  for task in /proc/"$1"/task/*/stat; do
+    state=$(sed 's/.*) //' "$task" 2>/dev/null | cut -c1) || return 1
+    [ "$state" = T ] || return 1
+  done
+}
+
+# stop_run PID: stops the process and waits until it is stopped; false when
+# it ended first.
+stop_run() {
+  kill -STOP "$1" 2>/dev/null || return 1
+  until stopped "$1"; do
+    running "$1" || return 1
+    sleep 0.01
+  done
+}
+
+# hold_unfinished CATALOG: stops the run start_run began, and keeps it
+# stopped while its catalog is not complete (CATALOG does not end with the
+# system's trailer yet), so that what the test does next comes while the
+# run still has something to take back. False, with the run let go on,
+# when it ended or completed its catalog first: a loaded machine may run
+# all of a run before the test looks, and a signal then ends the run as
+# that signal but takes nothing back.
+hold_unfinished() {
+  stop_run "$RUN_PID" || return 1
+  if complete "$1"; then
+    kill -CONT "$RUN_PID"
+    return 1
+  fi
+}
+
+# complete CATALOG: it ends with the trailer of a system of $SEED, as it
+# does once a run has written all of its system there.
+complete() {
+  printf '\r\n%s\r\n%s\r\n%s\r\n' "$RULE" "$CREDIT" "$RULE" >"$WORK/trailer"
+  tail -c "$(size_of "$WORK/trailer")" "$1" 2>/dev/null | cmp -s - "$WORK/trailer"
+}
+
+# release_with SIGNAL: sends it to the run hold_unfinished holds, and lets
+# the run go on to take it.
+release_with() {
+  kill -s "$1" "$RUN_PID" && kill -CONT "$RUN_PID"
+}
+
 # size_of FILE: its length, 0 when it is missing.
 size_of() {
   if [ -e "$1" ]; then stat -c %s "$1"; else echo 0; fi

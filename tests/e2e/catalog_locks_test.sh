@@ -61,12 +61,21 @@ LOCKED
 # catalog holds its old lines and the new system, and no file of the
 # killed run is left.
 for phase in work rewrite; do
-  fresh killed
-  lay plain home.ssc
-  cp home.ssc "$WORK/old.ssc"
-  catch_phase "$phase" 100000 || fail "the run ended ($STATUS) before SIGKILL in its $phase phase"
-  kill -KILL "$RUN_PID"
-  end_run
+  caught=""
+  # Held in its phase, its catalog not yet complete, when SIGKILL comes; a
+  # run that completed it first is tried again with more asteroids.
+  for count in 100000 400000; do
+    fresh killed
+    lay plain home.ssc
+    cp home.ssc "$WORK/old.ssc"
+    catch_phase "$phase" "$count" || continue
+    hold_unfinished home.ssc || { end_run; continue; }
+    release_with KILL
+    end_run
+    caught=yes
+    break
+  done
+  [ -n "$caught" ] || fail "no run was caught in its $phase phase for SIGKILL"
   expect_eq 137 "$STATUS" "exit status after SIGKILL"
   if [ "$phase" = work ]; then name=home; else fresh next && name='..\killed\home'; fi
   banners 3 "$name" >"$WORK/one.txt"
@@ -160,22 +169,30 @@ for trial in 1 2; do
     cd "$WORK" || fail "no work folder"
     start_in a "$alpha_name" Alpha "$LONG"
     alpha=$STARTED
+    # Caught in its phase, its catalog not yet complete, Alpha is held
+    # there, stopped, while Beta runs. A loaded machine may run all of Alpha
+    # before it is caught: Beta then runs after it, and the count of
+    # overlaps below says whether any trial overlapped at all.
+    held=""
     case $start in
       together) ;;
-      alpha-work) wait_grown "$alpha" "$alpha_work" 0 ||
-        fail "Alpha ended before its work phase could be caught" ;;
-      alpha-rewrite) wait_grown "$alpha" shared/home.ssc "$(size_of old.txt)" ||
-        fail "Alpha ended before its rewrite could be caught" ;;
+      alpha-work) wait_grown "$alpha" "$alpha_work" 0 && stop_run "$alpha" && held=yes ;;
+      alpha-rewrite) wait_grown "$alpha" shared/home.ssc "$(size_of old.txt)" &&
+        stop_run "$alpha" && held=yes ;;
     esac
-    # Where Beta must be refused, Alpha is stopped where it was caught, so
-    # that it holds its files for all of Beta's run however the machine
-    # shares its CPUs between the two, and goes on once Beta has ended.
-    [ "$beta_must" != refused ] || kill -STOP "$alpha" 2>/dev/null
+    if [ -n "$held" ] && complete shared/home.ssc; then
+      kill -CONT "$alpha"
+      held=""
+    fi
     start_in b "$beta_name" Beta "$beta_count"
     wait "$STARTED"
     beta_status=$?
-    running "$alpha" && alpha_outlived=yes || alpha_outlived=""
-    kill -CONT "$alpha" 2>/dev/null
+    if [ "$start" = together ]; then
+      running "$alpha" && alpha_outlived=yes || alpha_outlived=""
+    else
+      alpha_outlived=$held
+    fi
+    [ -z "$held" ] || kill -CONT "$alpha"
     wait "$alpha"
     alpha_status=$?
     what="trial $trial, $folders, Beta ($beta_count) started $start"

@@ -18,17 +18,18 @@ fresh() {
 while read -r signal phase work catalog; do
   number=$(kill -l "$signal") || fail "no signal $signal here"
   caught=""
-  # A run that ends before its phase could be caught is tried again with
-  # more asteroids.
+  # The signal comes while the run is held in its phase, its catalog not
+  # yet complete. A run that completed its catalog before it could be
+  # caught is tried again with more asteroids.
   for count in 100000 400000; do
     fresh
     lay "$work" mysys.txt
     lay "$catalog" home.ssc
     snapshot mysys.txt home.ssc
     catch_phase "$phase" "$count" || continue
-    kill -s "$signal" "$RUN_PID"
+    hold_unfinished home.ssc || { end_run; continue; }
+    release_with "$signal"
     end_run
-    [ "$STATUS" = 0 ] && continue  # it was done before the signal came
     caught=yes
     break
   done
@@ -68,32 +69,45 @@ SIGNALS
 # run's folder renamed in the work phase, or the folder a link in the
 # catalog's name led to swapped for another in the rewrite, changes
 # nothing the signal's ending takes back.
-fresh
-mkdir run && cd run || fail "no folder for the run"
-lay ctrlz home.ssc
-snapshot mysys.txt home.ssc
-catch_phase work 100000 || fail "the run ended ($STATUS) before its folder could be renamed"
-mv "$WORK/run/run" "$WORK/run/moved"
-kill -TERM "$RUN_PID"
-end_run
+caught=""
+for count in 100000 400000; do
+  fresh
+  mkdir run && cd run || fail "no folder for the run"
+  lay ctrlz home.ssc
+  snapshot mysys.txt home.ssc
+  catch_phase work "$count" || continue
+  hold_unfinished home.ssc || { end_run; continue; }
+  mv "$WORK/run/run" "$WORK/run/moved"
+  release_with TERM
+  end_run
+  caught=yes
+  break
+done
+[ -n "$caught" ] || fail "no run was caught in its work phase to rename its folder"
 expect_eq 143 "$STATUS" "exit status after SIGTERM in a folder renamed meanwhile"
 cd "$WORK/run/moved" || fail "the renamed folder is gone"
 expect_as_before "SIGTERM in a folder renamed meanwhile"
 [ -z "$(find . -name '*-journal')" ] || fail "a journal was left in the renamed folder"
 
 # The catalog the run makes in a/ goes, and b/'s stays as it was.
-fresh
-mkdir a b && ln -s a link
-lay none a/home.ssc
-lay plain b/home.ssc
-snapshot a/home.ssc b/home.ssc mysys.txt
-asteroid_answers 'link\home' Sol 100000 >"$WORK/answers.txt"
-start_run "$WORK/answers.txt" -u COMSPEC
-wait_grown "$RUN_PID" a/home.ssc "$(size_of a/home.ssc)" ||
-  { end_run; fail "the run ended ($STATUS) before its rewrite could be caught"; }
-ln -sfn b link
-kill -TERM "$RUN_PID"
-end_run
+caught=""
+for count in 100000 400000; do
+  fresh
+  mkdir a b && ln -s a link
+  lay none a/home.ssc
+  lay plain b/home.ssc
+  snapshot a/home.ssc b/home.ssc mysys.txt
+  asteroid_answers 'link\home' Sol "$count" >"$WORK/answers.txt"
+  start_run "$WORK/answers.txt" -u COMSPEC
+  wait_grown "$RUN_PID" a/home.ssc "$(size_of a/home.ssc)" || { end_run; continue; }
+  hold_unfinished a/home.ssc || { end_run; continue; }
+  ln -sfn b link
+  release_with TERM
+  end_run
+  caught=yes
+  break
+done
+[ -n "$caught" ] || fail "no run was caught in its rewrite to swap its catalog's link"
 expect_eq 143 "$STATUS" "exit status after SIGTERM with the catalog's link swapped"
 expect_as_before "SIGTERM with the catalog's link swapped meanwhile"
 

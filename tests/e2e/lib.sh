@@ -122,7 +122,9 @@ end_background() {
   local pid deadline
   for pid in "${BACKGROUND_PIDS[@]}"; do
     kill -0 "$pid" 2>/dev/null || continue
+    # A run a test holds stopped takes the signal once it goes on.
     kill -TERM "$pid" 2>/dev/null
+    kill -CONT "$pid" 2>/dev/null
     deadline=$((SECONDS + 5))
     while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
     kill -KILL "$pid" 2>/dev/null
