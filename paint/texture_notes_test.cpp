@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "generation/asteroid_generator.h"
 #include "generation/memory_sink_test_support.h"
 #include "generation/planet_generator.h"

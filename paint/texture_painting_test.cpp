@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -119,9 +120,19 @@ constexpr Pinned kPinned[] = {
     {"moon.jpg", 0x30520365e32a1eebULL, 0x4c3b5ea97a92bc20ULL},
     {"asteroid.png", 0xddc0b85d47d480c8ULL, 0x7138618df9a2e1c4ULL},
 };
+// The encoders the files' checksums hold for: the JPEG files are
+// libjpeg-turbo's alone, the PNG libpng's and zlib's. asteroid.png's file
+// for each pair of the latter that Debian ships (bookworm's, trixie's).
 constexpr const char* kPinnedJpeg = "2.1.5";
-constexpr const char* kPinnedPng = "1.6.39";
-constexpr const char* kPinnedZlib = "1.2.13";
+struct PinnedPng {
+  const char* png;
+  const char* zlib;
+  std::uint64_t file;
+};
+constexpr PinnedPng kPinnedPngs[] = {
+    {"1.6.39", "1.2.13", 0x7138618df9a2e1c4ULL},
+    {"1.6.48", "1.3.1", 0x7138618df9a2e1c4ULL},
+};
 
 void pixelsArePinned(const std::map<std::string, Painted>& textures) {
   for (const Pinned& pinned : kPinned) {
@@ -132,22 +143,34 @@ void pixelsArePinned(const std::map<std::string, Painted>& textures) {
   EXPECT_EQ(std::size(kPinned), everyTextureName().size());
 }
 
+std::uint64_t fileSumOf(const std::map<std::string, Painted>& textures, const char* name) {
+  const std::string& file = textures.at(name).file;
+  return fnv1a(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+}
+
 void filesArePinned(const std::map<std::string, Painted>& textures) {
   char jpeg[16];
   std::snprintf(jpeg, sizeof jpeg, "%d.%d.%d", LIBJPEG_TURBO_VERSION_NUMBER / 1000000,
                 LIBJPEG_TURBO_VERSION_NUMBER / 1000 % 1000, LIBJPEG_TURBO_VERSION_NUMBER % 1000);
-  if (std::strcmp(jpeg, kPinnedJpeg) != 0 || std::strcmp(png_libpng_ver, kPinnedPng) != 0 ||
-      std::strcmp(zlibVersion(), kPinnedZlib) != 0) {
+  const PinnedPng* png = nullptr;
+  for (const PinnedPng& known : kPinnedPngs) {
+    if (std::strcmp(png_libpng_ver, known.png) == 0 &&
+        std::strcmp(zlibVersion(), known.zlib) == 0) {
+      png = &known;
+    }
+  }
+  if (std::strcmp(jpeg, kPinnedJpeg) != 0 || png == nullptr) {
     VORNHELM_SKIP_UNLESS_CI(std::string("the files' checksums are pinned for libjpeg-turbo ") +
-                            kPinnedJpeg + ", libpng " + kPinnedPng + " and zlib " + kPinnedZlib +
-                            "; this build has " + jpeg + ", " + png_libpng_ver + " and " +
-                            zlibVersion());
+                            kPinnedJpeg +
+                            " and for libpng with zlib 1.6.39 with 1.2.13 or "
+                            "1.6.48 with 1.3.1; this build has " +
+                            jpeg + ", " + png_libpng_ver + " and " + zlibVersion());
   }
   for (const Pinned& pinned : kPinned) {
-    const std::string& file = textures.at(pinned.name).file;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
-    EXPECT_EQ(fnv1a(bytes, file.size()), pinned.file)
-        << pinned.name << ": 0x" << std::hex << fnv1a(bytes, file.size());
+    const bool isPng = std::string_view{pinned.name} == "asteroid.png";
+    const std::uint64_t want = isPng ? png->file : pinned.file;
+    EXPECT_EQ(fileSumOf(textures, pinned.name), want)
+        << pinned.name << ": 0x" << std::hex << fileSumOf(textures, pinned.name);
   }
 }
 
