@@ -24,3 +24,8 @@ inline bool ciIsSet() {
     }                                       \
     GTEST_SKIP() << (why);                  \
   } while (false)
+
+// In a test body: the rest needs root (giving files to another user), and
+// this run is a user's, such as the Debian package's build, which builds as
+// one. It is skipped, under CI too: CI runs the suite as root as well.
+#define VORNHELM_SKIP_AS_USER(why) GTEST_SKIP() << (why) << ", which a user cannot"

@@ -370,7 +370,7 @@ TEST(ResolveDeadRun, AJournalOthersMayWriteIsRefused) {
 // run's to apply, root's no more than anyone's.
 TEST(ResolveDeadRun, AnotherUsersJournalOrFileIsRefused) {
   if (::geteuid() != 0) {
-    VORNHELM_SKIP_UNLESS_CI("giving a file to another user needs root");
+    VORNHELM_SKIP_AS_USER("giving a file to another user needs root");
   }
   constexpr uid_t kNobody = 65534;
   for (const bool ofJournal : {true, false}) {

@@ -93,7 +93,7 @@ TEST(FollowedLinks, FollowsToTheFileOrRefusesAStrangersLink) {
   folder.put("sub/real.ssc", "x");
 
   if (::geteuid() != 0) {
-    VORNHELM_SKIP_UNLESS_CI("a link another user made needs root to make");
+    VORNHELM_SKIP_AS_USER("a link another user made needs root to make");
   }
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(::chmod(folder.path().c_str(), 01777), 0);
