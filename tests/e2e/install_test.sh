@@ -71,7 +71,9 @@ if have dh "the Debian package's checks (debhelper)"; then
   done
   # The shared libraries the program links, read off it by dpkg-shlibdeps;
   # a new one belongs in this list and HACKING.md's.
-  depends=$(dpkg-deb -f "$deb" Depends | sed 's/ ([^)]*)//g')
+  # Debian renamed some libraries for 64-bit time (trixie's libpng16-16t64),
+  # which changes their package's name, not what the program links.
+  depends=$(dpkg-deb -f "$deb" Depends | sed -e 's/ ([^)]*)//g' -e 's/t64\(,\|$\)/\1/g')
   expect_eq "libc6, libgcc-s1, libjpeg62-turbo, libpng16-16, libstdc++6, libtinfo6, liburing2" "$depends" \
     "the package's Depends"
   # A program other architectures' packages can depend on.
