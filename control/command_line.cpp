@@ -3,7 +3,7 @@
 #include <string>
 
 #include "control/exit_status.h"
-#include "control/spectral_type.h"
+#include "control/stellar_class.h"
 #include "output/work_file_writer.h"
 #include "platform/files/whole_file.h"
 #include "platform/paths/file_names.h"

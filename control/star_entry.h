@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/spectral_type.h"
+#include "control/stellar_class.h"
 
 namespace control {
 

@@ -5,7 +5,7 @@
 
 #include "base/text_bytes.h"
 #include "control/mended_report.h"
-#include "control/spectral_type.h"
+#include "control/stellar_class.h"
 #include "control/star_entry.h"
 #include "output/catalog_definitions.h"
 #include "platform/files/celestia_data.h"

@@ -1,4 +1,4 @@
-#include "control/spectral_type.h"
+#include "control/stellar_class.h"
 
 #include <gtest/gtest.h>
 
