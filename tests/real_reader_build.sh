@@ -18,15 +18,24 @@ if [ -x "$out/sscheck" ] && [ -z "$(find "$sources" -newer "$out/sscheck" -print
   echo "$out/sscheck is up to date"
   exit 0
 fi
-# A test run shares the machine with its other tests. build.sh asks dpkg
-# for Eigen's folder through a pipe that grep may close before dpkg is
-# through, which ends build.sh at once and silently now and then: so it
-# gets three tries.
-for try in 1 2 3; do
-  if JOBS=${JOBS:-3} "$sources/build.sh" "$out"; then
-    "$out/sscheck" --version
-    exit 0
-  fi
-  echo "real_reader_build.sh: build.sh failed (try $try of 3)" >&2
-done
-exit 1
+# build.sh finds Eigen with `dpkg -L libeigen3-dev | grep -m1` under
+# pipefail. dpkg writes its list in 4 KiB pieces; grep leaves at the first
+# match, and on a busy machine (clang-tidy beside it in CI) it often leaves
+# before dpkg is through, so SIGPIPE ends dpkg and with it build.sh, without
+# a word. A dpkg first on PATH that hands over the whole list in one write
+# leaves grep nothing to leave early from.
+shim=$(mktemp -d)
+trap 'rm -rf "$shim"' EXIT
+real_dpkg=$(command -v dpkg)
+cat >"$shim/dpkg" <<SHIM
+#!/bin/sh
+list=\$(mktemp) || exit 1
+"$real_dpkg" "\$@" >"\$list"
+status=\$?
+cat "\$list"
+rm -f "\$list"
+exit \$status
+SHIM
+chmod +x "$shim/dpkg"
+PATH=$shim:$PATH JOBS=${JOBS:-3} "$sources/build.sh" "$out"
+"$out/sscheck" --version
