@@ -63,6 +63,15 @@ struct RunFiles {
   }
 };
 
+// Three cores are enough to rewrite alongside: the run's thread, the
+// converting one and one for the blocks.
+TEST(CatalogFollower, FollowingPaysFromThreeCoresAndEnoughBodies) {
+  EXPECT_TRUE(followingPays(kBodiesWorthFollowing, 3));
+  EXPECT_TRUE(followingPays(kBodiesWorthFollowing, 15));
+  EXPECT_FALSE(followingPays(kBodiesWorthFollowing, 2));
+  EXPECT_FALSE(followingPays(kBodiesWorthFollowing - 1, 3));
+}
+
 // Whatever the work file and the catalog held, the catalog written beside
 // the work file is the one written after it, byte for byte: a leftover work
 // file (with a Ctrl-Z in its last 128 bytes, which the new text overwrites,
