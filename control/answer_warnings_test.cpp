@@ -128,6 +128,13 @@ TEST(AnswerWarnings, NamesTheCatalogsNamesTheRunDefinesAgain) {
             "200\" around \"Sol\", which this run defines again: the reader loads the first of "
             "each and reports the rest as duplicates; answer another \"Prefix Name of "
             "Astroids\" or \"Name of SSC FILE (dont type the .ssc):\"");
+  // One name of the run already there is one clash too, named alone.
+  EXPECT_EQ(clashWarnings("/a/home.ssc", runs, {{1, 3, 3}, {0, 0, 0}}),
+            std::vector<std::string>{
+                "vornhelm: warning: /a/home.ssc already defines \"Terra 3\" around \"Sol\", "
+                "which this run defines again: the reader loads the first of each and reports "
+                "the rest as duplicates; answer another \"Prefix Name of planets\" or \"Name "
+                "of SSC FILE (dont type the .ssc):\""});
   EXPECT_TRUE(namesDefined(RunMode::AsteroidsOnly,
                            [] {
                              SystemSettings s = ordinary();
@@ -135,6 +142,24 @@ TEST(AnswerWarnings, NamesTheCatalogsNamesTheRunDefinesAgain) {
                              return s;
                            }())
                   .empty());
+}
+
+// A single asteroid named as the planets are already has the name of the
+// first planet.
+TEST(AnswerWarnings, PlanetsAndOneAsteroidNamedAlike) {
+  using output::BodyKind;
+  SystemSettings s = ordinary();
+  s.asteroidPrefix = "terra";
+  s.asteroidCount = 1;
+  WrittenBodies written("Sol");
+  written.recordNoted(BodyKind::Planet, "Terra 1", "Sol", valuesOf(10, 1, 1, 0));
+  written.recordNoted(BodyKind::Planet, "Terra 2", "Sol", valuesOf(10, 1, 2, 0));
+  written.recordNoted(BodyKind::Asteroid, "terra 1", "Sol", valuesOf(1, 1, 3, 0));
+  EXPECT_EQ(writtenWarnings(RunMode::PlanetsMoonsAsteroids, s, {}, written, nullptr),
+            std::vector<std::string>{
+                "vornhelm: warning: the planets and the asteroids are both named \"Terra 1\" "
+                "around \"Sol\": the reader loads the first of each name and drops the rest as "
+                "duplicates; answer another \"Prefix Name of Astroids\""});
 }
 
 }  // namespace
