@@ -84,6 +84,12 @@ TEST(LeftoverCheck, OnlyAWholeLastSystemIsCopied) {
       {"a whole system, then a header cut short", system + header().substr(0, header().size() - 2),
        false},
       {"a trailer alone", trailer(), false},
+      {"a trailer without its first rule",
+       header() + record + credit + "\r\n" + std::string(kRuleLine) + "\r\n", false},
+      {"a trailer whose last rule is cut short",
+       header() + record + trailer().substr(0, trailer().size() - 40) + "\r\n", false},
+      {"a trailer right after a header's rules",
+       header().substr(0, header().size() - 2) + trailer(), false},
       {"text of one's own", "my own lines\r\n", false},
       {"nothing after a credit-like line", "\r\n" + credit + "\r\n", false},
   };
