@@ -3,15 +3,18 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "base/error_code.h"
 #include "platform/files/file_failure.h"
 #include "platform/files/temporary_folder_test_support.h"
+#include "platform/signals/signals.h"
 
 namespace platform {
 namespace {
@@ -151,6 +154,36 @@ TEST(WholeFile, AFailureSaysWhichFileAndWhy) {
     EXPECT_EQ(error.detail(), "cannot put the picture in place as " + folder.file("sol.svg") +
                                   ": " + hostWords(EISDIR));
   }
+}
+
+// A signal that comes once every byte is written, before the new picture
+// takes the name, still ends the run with the old picture in place. In a
+// child: a recorded signal stays recorded.
+TEST(WholeFile, ASignalBeforeTheRenameKeepsTheOldFile) {
+  TemporaryFolder folder;
+  folder.put("sol.svg", "old picture");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    installSignalRecorders();
+    int status = 0;
+    try {
+      WholeFile file(folder.file("sol.svg"), "the picture");
+      file.write("<svg/>");
+      ::raise(SIGTERM);
+      file.keep();
+      status = 1;
+    } catch (const SignalEnding& ending) {
+      status = ending.signal() == SIGTERM ? 0 : 2;
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the picture was put in place after the signal";
+  EXPECT_EQ(folder.read("sol.svg"), "old picture");
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"sol.svg"});
 }
 
 TEST(WholeFile, SameFileFollowsEveryName) {
