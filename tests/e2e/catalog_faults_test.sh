@@ -75,7 +75,8 @@ LINKS
 # --- Links to nothing ---------------------------------------------------------
 # A catalog or a work file that is a symbolic link to a missing file ends
 # the run at once with "Path not found", the error its missing target
-# gives, and the link stays as it was; no file is made through it. (The
+# gives, and a line that says the link leads nowhere; the link stays as it
+# was and no file is made through it. (The
 # open once alternated between the two errors of such a link for ever.)
 while read -r link target work; do
   fresh
@@ -85,6 +86,9 @@ while read -r link target work; do
   answers 3 home | env -u COMSPEC timeout "$PATIENCE" setsid "$VORNHELM" --seed "$SEED" >out.txt 2>err.txt
   STATUS=$?
   expect_report "Path not found"
+  grep -aF "vornhelm: Path not found: cannot open for appending " err.txt |
+    grep -qF ": it is a symbolic link to $target, which is not there" ||
+    fail "the line for a $link linked to $target did not say so: $(cat err.txt)"
   [ "$link" = mysys.txt ] || expect_as_before "a $link linked to $target (work file $work)"
   expect_eq "$target" "$(readlink "$link")" "the link after the run"
   [ -z "$(find . -name 'missing*' -o -name '*-journal')" ] || fail "a file was made for a $link linked to $target"
