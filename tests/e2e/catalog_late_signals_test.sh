@@ -4,7 +4,8 @@
 # the run and exits), and during the run's very last step, the removal of
 # its catalog's journal (a shim preloaded into the run sends it there,
 # kill_point_shim.c). The catalog is complete by then and stays; the work
-# file and the journals are gone.
+# file and the journals are gone. Killed there instead, the run leaves the
+# catalog's journal alone, the last to go.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -38,4 +39,20 @@ done <<SETTINGS
 from the interpreter once it deleted the work file|COMSPEC=$WORK/signals-its-parent
 as the run removes its last journal|-u COMSPEC LD_PRELOAD=$SHIM KILL_POINT_FILE=home.ssc-journal KILL_POINT_CALL=unlinkat KILL_POINT_SIGNAL=15
 SETTINGS
+
+# The journals go in the reverse of the order they said the run was
+# complete: the work file's first, the catalog's last. Killed just before
+# the catalog's journal goes, the run leaves it alone, and the next run
+# finds the catalog's word that the run was complete.
+rm -rf killed && mkdir killed && cd killed || fail "no folder for the run"
+cp ../old.txt home.ssc
+run_mode 3 home -u COMSPEC LD_PRELOAD="$SHIM" KILL_POINT_FILE=home.ssc-journal \
+  KILL_POINT_CALL=unlinkat KILL_POINT_SIGNAL=9
+expect_eq 137 "$STATUS" "exit status when killed before the catalog's journal goes"
+left=$(find . -name '*-journal' | sort | tr '\n' ' ')
+expect_eq "./home.ssc-journal " "$left" "the journals left when killed before the catalog's goes"
+run_mode 3 home -u COMSPEC
+expect_eq 0 "$STATUS" "exit status of the run after"
+expect_bytes home.ssc <(cat ../complete.txt ../one.txt) "catalog after the killed run and the next"
+cd "$WORK" || fail "no work folder"
 pass
