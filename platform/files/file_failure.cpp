@@ -9,8 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/files/file_survey.h"
-
 namespace platform {
 
 std::string hostWords(int error) {

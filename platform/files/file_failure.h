@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/held_files.h"
+#include "platform/paths/file_place.h"
 
 namespace platform {
 

@@ -231,14 +231,6 @@ bool wouldAppend(const std::string& path) {
   return fine;
 }
 
-std::string_view folderOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string_view::npos) {
-    return ".";
-  }
-  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
 std::string hostWordsOf(int error) {
   return hostWords(error);
 }

@@ -80,9 +80,6 @@ std::optional<FolderSpace> spaceOf(const std::string& folder);
 // locked or read-only) is false.
 bool wouldAppend(const std::string& path);
 
-// The folder part of a host path: "/a/b" for "/a/b/c.ssc", "/" for "/c".
-std::string_view folderOf(std::string_view path);
-
 // The host's words for errno value `error` ("No such file or directory").
 std::string hostWordsOf(int error);
 

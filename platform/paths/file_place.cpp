@@ -197,4 +197,12 @@ bool syncFile(int descriptor) noexcept {
   return false;
 }
 
+std::string_view folderOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) {
+    return ".";
+  }
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
 }  // namespace platform

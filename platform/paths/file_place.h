@@ -103,4 +103,7 @@ bool lockExclusively(int descriptor);
 // refuses.
 bool syncFile(int descriptor) noexcept;
 
+// The folder part of a host path: "/a/b" for "/a/b/c.ssc", "/" for "/c".
+std::string_view folderOf(std::string_view path);
+
 }  // namespace platform
