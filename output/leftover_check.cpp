@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "output/work_file_writer.h"
+#include "output/banner_lines.h"
 
 namespace output {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "output/banner_lines.h"
 #include "output/catalog_escape.h"
-#include "output/work_file_writer.h"
 
 namespace output {
 namespace {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/banner_lines.h"
 #include "output/catalog_escape.h"
 #include "output/record_sink.h"
 #include "output/recorded_answers.h"
@@ -24,13 +25,6 @@
 namespace output {
 
 inline constexpr std::string_view kWorkFileName = "mysys.txt";
-
-// 84 number signs, and the credit line of the same length between them.
-inline constexpr std::string_view kRuleLine =
-    "####################################################################################";
-
-// What every credit line begins with.
-inline constexpr std::string_view kCreditStart = "# This was created by VornhelmVer1.2";
 
 // The credit line says how to make the system again, from its seed and the
 // answers the header records (recorded_answers.h): "# This was created by
