@@ -11,6 +11,9 @@
 #  - no header outside the host floors includes a system header (an include
 #    of <name.h>), and the screen floor includes none at all: that is the
 #    screen model the tests drive without a terminal.
+# Within a floor, no circle of includes: a file's header and its source
+# count as one (x.h, x.cpp), and no such pair reaches itself again through
+# the headers of its own folder that it includes.
 # And the core library holds no test or benchmark code.
 #   tests/layers_test.sh [CORE_LIBRARY]
 set -u
@@ -94,6 +97,38 @@ check_file() {
   [ -z "$system_headers" ] || echo "$name: includes a system header: $(echo $system_headers)"
 }
 
+# check_circles TREE FLOOR: a line for each circle of includes among the
+# files of FLOOR, naming them by the stem they share with their header.
+check_circles() {
+  local tree=$1 floor=$2 file stem included loop
+  local -a pairs=()
+  for file in "$tree/$floor"/*.h "$tree/$floor"/*.cpp; do
+    [ -e "$file" ] || continue
+    stem=$(basename "${file%.*}")
+    pairs+=("$stem $stem")
+    while read -r included; do
+      case $included in
+        "$floor"/*/* | "$floor"/*.h) ;;
+        *) continue ;;
+      esac
+      [[ $included == "$floor"/*/* ]] && continue
+      included=$(basename "${included%.h}")
+      [ "$included" = "$stem" ] || pairs+=("$stem $included")
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done
+  ((${#pairs[@]})) || return
+  # tsort names the files of each circle it meets, one a line after a
+  # line saying it met one.
+  loop=""
+  while read -r line; do
+    case $line in
+      *"input contains a loop:") [ -z "$loop" ] || echo "$floor: a circle of includes:$loop"; loop="" ;;
+      tsort:\ *) loop+=" ${line#tsort: }" ;;
+    esac
+  done < <(printf '%s\n' "${pairs[@]}" | LC_ALL=C tsort 2>&1 >/dev/null)
+  [ -z "$loop" ] || echo "$floor: a circle of includes:$loop"
+}
+
 # broken_rules TREE: every rule broken in the tree, one line each.
 broken_rules() {
   local tree=$1 floor file
@@ -101,6 +136,7 @@ broken_rules() {
     for file in "$tree/$floor"/*.h "$tree/$floor"/*.cpp; do
       [ -e "$file" ] && check_file "$tree" "$file" "$floor"
     done
+    check_circles "$tree" "$floor"
   done
   [ -e "$tree/main.cpp" ] && check_file "$tree" "$tree/main.cpp" ""
 }
@@ -117,8 +153,13 @@ printf '#include <unistd.h>\n#include <string>\n' >"$planted/control/system.h"
 printf '#include <unistd.h>\n' >"$planted/control/system.cpp"
 printf '#include <termios.h>\n' >"$planted/platform/screen/model.cpp"
 printf '#include "platform/files/held_files.h"\n' >"$planted/main.cpp"
+# A circle through a header and the source beside it; one way alone is none.
+printf '#include "output/second.h"\n' >"$planted/output/first.h"
+printf '#include "output/first.h"\n' >"$planted/output/second.cpp"
+printf '#include "output/first.h"\n#include "output/second.h"\n' >"$planted/output/third.cpp"
 expected="control/system.h: includes a system header: #include <unistd.h>
 output/behind.cpp: includes platform/files/held_files.h, behind the face of platform/files/ (${face[platform/files]})
+output: a circle of includes: first second
 platform/files/up.cpp: includes control/menu.h, a floor above its own
 platform/screen/model.cpp: includes a system header: #include <termios.h>
 main.cpp: includes platform/files/held_files.h, behind the face of platform/files/ (${face[platform/files]})"
