@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace control {
 namespace {
@@ -80,6 +82,131 @@ TEST(AnswerWarnings, JudgesTheValuesAsWrittenAndNamesTheAnswerAsTyped) {
   WrittenBodies clean("Sol");
   clean.recordNoted(BodyKind::Asteroid, "Rock 1", "Sol", valuesOf(1E-30F, 0.1F, 1E30F, 0.9999F));
   EXPECT_TRUE(writtenWarnings(RunMode::AsteroidsOnly, s, typed, clean, nullptr).empty());
+}
+
+// Every fault of every kind of body, each line whole: the answers a line
+// names are those that give the fault, as typed, and only those at or
+// below 0 where either of two would do.
+TEST(AnswerWarnings, EachFaultNamesTheAnswersThatGiveIt) {
+  using output::BodyKind;
+  SystemSettings s = ordinary();
+  s.planetMinSize = -1000;
+  s.planetMaxSize = -5000;
+  s.asteroidMinSize = 0;
+  s.asteroidMinDistance = -2;
+  const std::vector<std::string> typed = {"home", "Sol", "Terra", "10",  "-1000", "-5000", "3",
+                                          "1",    "5",   "5",     "0.2", "10",    "Rock",  "10",
+                                          "0",    "50",  "-2",    "3.5", "0.3",   "20"};
+  // radius, period, orbit size, eccentricity
+  const std::vector<plot::NotedValues> faulty = {
+      valuesOf(10, 1, 1, -0.1F), valuesOf(10, 1, 1, 1),  valuesOf(10, 0, 1, 0),
+      valuesOf(10, 1, 1, 2),     valuesOf(10, -1, 1, 0), valuesOf(10, 1, -1, 0),
+      valuesOf(0, 1, 1, 0),
+  };
+  WrittenBodies written("Sol");
+  for (const auto& [kind, prefix] :
+       {std::pair{BodyKind::Planet, "Terra"}, std::pair{BodyKind::Asteroid, "Rock"}}) {
+    const std::string name(prefix);
+    for (std::size_t i = 0; i < faulty.size(); ++i) {
+      written.recordNoted(kind, name + " " + std::to_string(i + 1), "Sol", faulty[i]);
+    }
+    for (const std::string& odd : {name + "/8", name + ":9", ":" + name + " 10"}) {
+      written.recordNoted(kind, odd, "Sol", valuesOf(10, 1, 1, 0));
+    }
+  }
+  // The last planet's name holds a ":": its moons are lost with it.
+  for (std::size_t i = 0; i < faulty.size(); ++i) {
+    written.recordNoted(BodyKind::Moon, ":Terra 10 moon " + std::to_string(i + 1), "Sol/:Terra 10",
+                        faulty[i]);
+  }
+  // Every line is a long one, broken in several literals.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
+  const std::vector<std::string> wanted = {
+      "vornhelm: warning: 1 of 10 planets (Terra 1) got an eccentricity below 0; the reader drops "
+      "them; the answer 0.2 to \"Max Eccentricity: 0 = circle 0.9 = elipse\" gives them: answer 0 "
+      "(circles) to less than 1, such as 0.9",
+      "vornhelm: warning: 1 of 7 moons (:Terra 10 moon 1) got an eccentricity below 0; the reader "
+      "drops them; the answer 0.2 to \"Max Eccentricity: 0 = circle 0.9 = elipse\" gives them: "
+      "answer 0 (circles) to less than 1, such as 0.9",
+      "vornhelm: warning: 1 of 10 asteroids (Rock 1) got an eccentricity below 0; the reader drops "
+      "them; the answer 0.3 to \"Max Eccentricity for Astroid orbit: 0 = circle 0.9 = elipse\" "
+      "gives them: answer 0 (circles) to less than 1, such as 0.9",
+      "vornhelm: warning: 1 of 10 planets (Terra 2) got an eccentricity of exactly 1; the reader "
+      "has no parabolic orbits and drops them; the answer 0.2 to \"Max Eccentricity: 0 = circle "
+      "0.9 = elipse\" gives them: answer 0 (circles) to less than 1, such as 0.9",
+      "vornhelm: warning: 1 of 7 moons (:Terra 10 moon 2) got an eccentricity of exactly 1; the "
+      "reader has no parabolic orbits and drops them; the answer 0.2 to \"Max Eccentricity: 0 = "
+      "circle 0.9 = elipse\" gives them: answer 0 (circles) to less than 1, such as 0.9",
+      "vornhelm: warning: 1 of 10 asteroids (Rock 2) got an eccentricity of exactly 1; the reader "
+      "has no parabolic orbits and drops them; the answer 0.3 to \"Max Eccentricity for Astroid "
+      "orbit: 0 = circle 0.9 = elipse\" gives them: answer 0 (circles) to less than 1, such as 0.9",
+      "vornhelm: warning: 1 of 10 planets (Terra 3) got a period of 0; the reader drops them; "
+      "another seed draws them anew",
+      "vornhelm: warning: 1 of 7 moons (:Terra 10 moon 3) got a period of 0; the reader drops "
+      "them; another seed draws them anew",
+      "vornhelm: warning: 1 of 10 asteroids (Rock 3) got a period of 0; the reader drops them; "
+      "another seed draws them anew",
+      "vornhelm: warning: 1 of 10 planets (Terra 4) got an eccentricity above 1; the reader loads "
+      "them on open orbits, where it computes no position; the answer 0.2 to \"Max Eccentricity: 0 "
+      "= circle 0.9 = elipse\" gives them: answer 0 (circles) to less than 1, such as 0.9",
+      "vornhelm: warning: 1 of 7 moons (:Terra 10 moon 4) got an eccentricity above 1; the reader "
+      "loads them on open orbits, where it computes no position; the answer 0.2 to \"Max "
+      "Eccentricity: 0 = circle 0.9 = elipse\" gives them: answer 0 (circles) to less than 1, such "
+      "as 0.9",
+      "vornhelm: warning: 1 of 10 asteroids (Rock 4) got an eccentricity above 1; the reader loads "
+      "them on open orbits, where it computes no position; the answer 0.3 to \"Max Eccentricity "
+      "for Astroid orbit: 0 = circle 0.9 = elipse\" gives them: answer 0 (circles) to less than 1, "
+      "such as 0.9",
+      "vornhelm: warning: 1 of 10 planets (Terra 5) got a period below 0; the reader runs them "
+      "backwards; another seed draws them anew",
+      "vornhelm: warning: 1 of 7 moons (:Terra 10 moon 5) got a period below 0; the reader runs "
+      "them backwards; another seed draws them anew",
+      "vornhelm: warning: 1 of 10 asteroids (Rock 5) got a period below 0; the reader runs them "
+      "backwards; another seed draws them anew",
+      "vornhelm: warning: 1 of 10 planets (Terra 6) got an orbit of size 0 or less; the reader "
+      "loads an orbit of no size; the answer 5 to \"Space between planets (1 - 10)\" and the "
+      "answer 5 to \"Size of solar system (1 - 10)\" give them: answer both above 0 (0 puts every "
+      "planet at 0.01 AU)",
+      "vornhelm: warning: 1 of 7 moons (:Terra 10 moon 6) got an orbit of size 0 or less; the "
+      "reader loads an orbit of no size; the answer -1000 to \"Min size of Planets (km)\" and the "
+      "answer -5000 to \"Max size of Planets (km)\" gives them: answer a size above 0 km",
+      "vornhelm: warning: 1 of 10 asteroids (Rock 6) got an orbit of size 0 or less; the reader "
+      "loads an orbit of no size; the answer -2 to \"Min distance from star for Astroid (AU)\" "
+      "gives them: answer a distance above 0 AU",
+      "vornhelm: warning: 1 of 10 planets (Terra 7) got a radius of 0 or less; the reader does not "
+      "draw them; the answer -1000 to \"Min size of Planets (km)\" and the answer -5000 to \"Max "
+      "size of Planets (km)\" gives them: answer a size above 0 km",
+      "vornhelm: warning: 1 of 7 moons (:Terra 10 moon 7) got a radius of 0 or less; the reader "
+      "does not draw them; the answer -1000 to \"Min size of Planets (km)\" and the answer -5000 "
+      "to \"Max size of Planets (km)\" gives them: answer a size above 0 km",
+      "vornhelm: warning: 1 of 10 asteroids (Rock 7) got a radius of 0 or less; the reader does "
+      "not draw them; the answer 0 to \"Min size of Astroid (km)\" gives them: answer a size above "
+      "0 km",
+      "vornhelm: warning: 1 of 10 planets (Terra/8) have \"/\" in their names; the reader takes a "
+      "\"/\" for a path, so no body can name them as its parent; the answer \"Terra\" to \"Prefix "
+      "Name of planets\" gives them: answer a prefix without \"/\"",
+      "vornhelm: warning: 1 of 10 asteroids (Rock/8) have \"/\" in their names; the reader takes a "
+      "\"/\" for a path, so no body can name them as its parent; the answer \"Rock\" to \"Prefix "
+      "Name of Astroids\" gives them: answer a prefix without \"/\"",
+      "vornhelm: warning: 2 of 10 planets (Terra:9, :Terra 10) have \":\" in their names; the "
+      "reader takes what comes before it for the name and the rest for another name, so all but "
+      "the first of each name are duplicates it drops; the answer \"Terra\" to \"Prefix Name of "
+      "planets\" gives them: answer a prefix without \":\"",
+      "vornhelm: warning: 2 of 10 asteroids (Rock:9, :Rock 10) have \":\" in their names; the "
+      "reader takes what comes before it for the name and the rest for another name, so all but "
+      "the first of each name are duplicates it drops; the answer \"Rock\" to \"Prefix Name of "
+      "Astroids\" gives them: answer a prefix without \":\"",
+      "vornhelm: warning: 1 of 10 planets (:Terra 10) have names that begin with \":\"; the reader "
+      "gives them an empty name; the answer \"Terra\" to \"Prefix Name of planets\" gives them: "
+      "answer a prefix without \":\"",
+      "vornhelm: warning: 1 of 10 asteroids (:Rock 10) have names that begin with \":\"; the "
+      "reader gives them an empty name; the answer \"Rock\" to \"Prefix Name of Astroids\" gives "
+      "them: answer a prefix without \":\"",
+      "vornhelm: warning: all 7 moons (:Terra 10 moon 1, :Terra 10 moon 2, :Terra 10 moon 3, ...) "
+      "circle planets the reader drops or cannot find by name; the reader drops them too",
+  };
+  // NOLINTEND(bugprone-suspicious-missing-comma)
+  EXPECT_EQ(writtenWarnings(RunMode::PlanetsMoonsAsteroids, s, typed, written, nullptr), wanted);
 }
 
 TEST(AnswerWarnings, TheStarsNameAsTheCatalogHasIt) {
