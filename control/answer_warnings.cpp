@@ -20,13 +20,6 @@ constexpr std::string_view kWarning = "vornhelm: warning: ";
 using NumberField = float SystemSettings::*;
 using TextField = std::string SystemSettings::*;
 
-bool asksPlanets(RunMode mode) {
-  return mode != RunMode::AsteroidsOnly;
-}
-bool asksAsteroids(RunMode mode) {
-  return mode != RunMode::PlanetsMoons;
-}
-
 // A name or an answer in double quotes. Not named `quoted`, which argument
 // lookup would take for std::quoted.
 std::string inQuotes(std::string_view text) {
@@ -271,10 +264,10 @@ std::vector<std::string> writtenWarnings(RunMode mode, const SystemSettings& s,
   const output::BodyCounts& counts = written.counts();
   if (counts.total() == 0 && (scanned == nullptr || scanned->definitions == 0)) {
     std::string answers;
-    if (asksPlanets(mode)) {
+    if (writesPlanets(mode)) {
       answers = a.of(&SystemSettings::planetCount);
     }
-    if (asksAsteroids(mode)) {
+    if (writesAsteroids(mode)) {
       answers += (answers.empty() ? "" : " and ") + a.of(&SystemSettings::asteroidCount);
     }
     lines.push_back(std::string(kWarning) + answers +
@@ -302,11 +295,11 @@ std::vector<std::string> writtenWarnings(RunMode mode, const SystemSettings& s,
 std::vector<output::NameRun> namesDefined(RunMode mode, const SystemSettings& s) {
   std::vector<output::NameRun> runs;
   const std::string star = output::catalogNameOf(s.starName, platform::cp437CodePoint);
-  if (asksPlanets(mode) && generation::passesOf(s.planetCount) > 0) {
+  if (writesPlanets(mode) && generation::passesOf(s.planetCount) > 0) {
     runs.push_back({star, output::catalogNameOf(s.planetPrefix, platform::cp437CodePoint),
                     generation::passesOf(s.planetCount), output::BodyKind::Planet});
   }
-  if (asksAsteroids(mode) && generation::passesOf(s.asteroidCount) > 0) {
+  if (writesAsteroids(mode) && generation::passesOf(s.asteroidCount) > 0) {
     runs.push_back({star, output::catalogNameOf(s.asteroidPrefix, platform::cp437CodePoint),
                     generation::passesOf(s.asteroidCount), output::BodyKind::Asteroid});
   }

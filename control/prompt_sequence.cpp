@@ -15,54 +15,64 @@ namespace {
 using TextField = std::string SystemSettings::*;
 using NumberField = float SystemSettings::*;
 
-// Which of the three modes ask a prompt, as bits 1 << mode.
-constexpr std::uint8_t kPlanetModes = (1U << 1U) | (1U << 3U);
-constexpr std::uint8_t kAsteroidModes = (1U << 1U) | (1U << 2U);
-constexpr std::uint8_t kAllModes = kPlanetModes | kAsteroidModes;
+// Whose answer a prompt asks: the run's, which every mode asks, or the
+// planets' or the asteroids', which a mode asks when it writes them.
+enum class Asks : std::uint8_t { Run, Planets, Asteroids };
 
 struct Prompt {
   std::string_view text;
   std::variant<TextField, NumberField> field;
-  std::uint8_t modes;
+  Asks asks;
 };
+
+bool asked(const Prompt& prompt, RunMode mode) {
+  switch (prompt.asks) {
+    case Asks::Run:
+      return true;
+    case Asks::Planets:
+      return writesPlanets(mode);
+    case Asks::Asteroids:
+      return writesAsteroids(mode);
+  }
+  return false;
+}
 
 // The order is the order asked; mode 2 skips the planet block.
 const std::array<Prompt, 20> kPrompts{{
-    {"Name of SSC FILE (dont type the .ssc):", &SystemSettings::catalogName, kAllModes},
-    {"Name of star system", &SystemSettings::starName, kAllModes},
-    {"Prefix Name of planets", &SystemSettings::planetPrefix, kPlanetModes},
-    {"How many Planets in solar system", &SystemSettings::planetCount, kPlanetModes},
-    {"Min size of Planets (km)", &SystemSettings::planetMinSize, kPlanetModes},
-    {"Max size of Planets (km)", &SystemSettings::planetMaxSize, kPlanetModes},
-    {"Max amount of moons per planet", &SystemSettings::moonMax, kPlanetModes},
-    {"Min amount of moons per planet", &SystemSettings::moonMin, kPlanetModes},
-    {"Size of solar system (1 - 10)", &SystemSettings::systemSize, kPlanetModes},
-    {"Space between planets (1 - 10)", &SystemSettings::planetSpacing, kPlanetModes},
+    {"Name of SSC FILE (dont type the .ssc):", &SystemSettings::catalogName, Asks::Run},
+    {"Name of star system", &SystemSettings::starName, Asks::Run},
+    {"Prefix Name of planets", &SystemSettings::planetPrefix, Asks::Planets},
+    {"How many Planets in solar system", &SystemSettings::planetCount, Asks::Planets},
+    {"Min size of Planets (km)", &SystemSettings::planetMinSize, Asks::Planets},
+    {"Max size of Planets (km)", &SystemSettings::planetMaxSize, Asks::Planets},
+    {"Max amount of moons per planet", &SystemSettings::moonMax, Asks::Planets},
+    {"Min amount of moons per planet", &SystemSettings::moonMin, Asks::Planets},
+    {"Size of solar system (1 - 10)", &SystemSettings::systemSize, Asks::Planets},
+    {"Space between planets (1 - 10)", &SystemSettings::planetSpacing, Asks::Planets},
     {"Max Eccentricity: 0 = circle 0.9 = elipse", &SystemSettings::planetMaxEccentricity,
-     kPlanetModes},
-    {"Max Inclination of orbit: 0?to 90?", &SystemSettings::planetMaxInclination, kPlanetModes},
-    {"Prefix Name of Astroids", &SystemSettings::asteroidPrefix, kAsteroidModes},
-    {"How many Astriods in your solar system", &SystemSettings::asteroidCount, kAsteroidModes},
-    {"Min size of Astroid (km)", &SystemSettings::asteroidMinSize, kAsteroidModes},
-    {"Max size of Astroid (km)", &SystemSettings::asteroidMaxSize, kAsteroidModes},
+     Asks::Planets},
+    {"Max Inclination of orbit: 0?to 90?", &SystemSettings::planetMaxInclination, Asks::Planets},
+    {"Prefix Name of Astroids", &SystemSettings::asteroidPrefix, Asks::Asteroids},
+    {"How many Astriods in your solar system", &SystemSettings::asteroidCount, Asks::Asteroids},
+    {"Min size of Astroid (km)", &SystemSettings::asteroidMinSize, Asks::Asteroids},
+    {"Max size of Astroid (km)", &SystemSettings::asteroidMaxSize, Asks::Asteroids},
     {"Min distance from star for Astroid (AU)", &SystemSettings::asteroidMinDistance,
-     kAsteroidModes},
+     Asks::Asteroids},
     {"Max distance from star for Astroid (AU)", &SystemSettings::asteroidMaxDistance,
-     kAsteroidModes},
+     Asks::Asteroids},
     {"Max Eccentricity for Astroid orbit: 0 = circle 0.9 = elipse",
-     &SystemSettings::asteroidMaxEccentricity, kAsteroidModes},
+     &SystemSettings::asteroidMaxEccentricity, Asks::Asteroids},
     {"Max Inclination of Astriod orbit: 0?to 90?", &SystemSettings::asteroidMaxInclination,
-     kAsteroidModes},
+     Asks::Asteroids},
 }};
 
 }  // namespace
 
 void readSettings(platform::Console& console, RunMode mode, SystemSettings& settings,
                   std::vector<std::string>* acceptedLines) {
-  const auto modeBit = static_cast<std::uint8_t>(1U << static_cast<unsigned>(mode));
   std::string line;
   for (const Prompt& prompt : kPrompts) {
-    if ((prompt.modes & modeBit) == 0) {
+    if (!asked(prompt, mode)) {
       continue;
     }
     if (const auto* text = std::get_if<TextField>(&prompt.field)) {
@@ -99,10 +109,9 @@ std::string_view promptOf(NumberField field) {
 namespace control {
 
 std::optional<std::size_t> askedAt(RunMode mode, std::string_view prompt) {
-  const auto modeBit = static_cast<std::uint8_t>(1U << static_cast<unsigned>(mode));
   std::size_t index = 0;
   for (const Prompt& entry : kPrompts) {
-    if ((entry.modes & modeBit) == 0) {
+    if (!asked(entry, mode)) {
       continue;
     }
     if (entry.text == prompt) {

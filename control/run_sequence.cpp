@@ -17,6 +17,7 @@
 #include "control/picture_step.h"
 #include "control/plain_line.h"
 #include "control/prompt_sequence.h"
+#include "control/run_mode.h"
 #include "control/star_step.h"
 #include "control/texture_step.h"
 #include "control/writing_monitor.h"
@@ -64,20 +65,13 @@ void addPlainLine(std::vector<std::string>& notes, const base::RunTimeError& err
 // What the progress line counts towards.
 WritingProgress planOf(const generation::SystemSettings& settings, RunMode mode) {
   WritingProgress plan{settings.catalogName + ".ssc"};
-  if (mode != RunMode::AsteroidsOnly) {
+  if (writesPlanets(mode)) {
     plan.planets = generation::passesOf(settings.planetCount);
   }
-  if (mode != RunMode::PlanetsMoons) {
+  if (writesAsteroids(mode)) {
     plan.asteroids = generation::passesOf(settings.asteroidCount);
   }
   return plan;
-}
-
-bool writesPlanets(RunMode mode) {
-  return mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::PlanetsMoons;
-}
-bool writesAsteroids(RunMode mode) {
-  return mode == RunMode::PlanetsMoonsAsteroids || mode == RunMode::AsteroidsOnly;
 }
 
 // "3.3 GB (3291234567 bytes)", "64.0 kB (65536 bytes)", "12 bytes".
