@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 
@@ -59,16 +60,6 @@ struct Answers {
   }
   [[nodiscard]] std::string of(NumberField field) const { return of(promptOf(field), false); }
   [[nodiscard]] std::string of(TextField field) const { return of(promptOf(field), true); }
-  // The answers of those fields that are at or below 0, " and " between.
-  [[nodiscard]] std::string notAboveZero(std::initializer_list<NumberField> fields) const {
-    std::string text;
-    for (const NumberField field : fields) {
-      if (settings.*field <= 0) {
-        text += (text.empty() ? "" : " and ") + of(field);
-      }
-    }
-    return text;
-  }
 };
 
 const char* pluralOf(output::BodyKind kind) {
@@ -135,50 +126,98 @@ constexpr std::array<FaultText, 11> kFaultTexts{{
      "the reader drops them too"},
 }};
 
-// The answer to change for a fault of one kind of body, and what to
-// answer: empty when no answer gives it.
+using FaultSet = std::uint16_t;
+using KindSet = std::uint8_t;
+
+constexpr FaultSet faultsOf(std::initializer_list<BodyFault> faults) {
+  FaultSet set = 0;
+  for (const BodyFault fault : faults) {
+    set |= static_cast<FaultSet>(1U << static_cast<unsigned>(fault));
+  }
+  return set;
+}
+
+constexpr KindSet kindsOf(std::initializer_list<output::BodyKind> kinds) {
+  KindSet set = 0;
+  for (const output::BodyKind kind : kinds) {
+    set |= static_cast<KindSet>(1U << static_cast<unsigned>(kind));
+  }
+  return set;
+}
+
+// Which answers a remedy names: each of its two (or its one), those of
+// the two that are at or below 0 (either gives the fault), or the prefix
+// the kind of body is named with.
+enum class Naming : std::uint8_t { Each, AtOrBelowZero, Prefix };
+
+// What to answer instead for some faults of some kinds of body: the
+// answers that give them as typed, " and " between, then what to answer.
+// A fault that comes of no answer names none, and one no row covers has no
+// remedy.
+struct Remedy {
+  FaultSet faults;
+  KindSet kinds;
+  Naming naming;
+  NumberField first;
+  NumberField second;
+  const char* answer;
+};
+
+using S = SystemSettings;
+constexpr FaultSet kEccentricities =
+    faultsOf({BodyFault::EccentricityBelowZero, BodyFault::EccentricityOne,
+              BodyFault::EccentricityAboveOne});
+constexpr FaultSet kNoOrbitSize = faultsOf({BodyFault::OrbitWithoutSize});
+constexpr FaultSet kNoRadius = faultsOf({BodyFault::RadiusNotAboveZero});
+constexpr FaultSet kSlash = faultsOf({BodyFault::NameHoldsSlash});
+constexpr FaultSet kColon = faultsOf({BodyFault::NameHoldsColon, BodyFault::NameEmpty});
+constexpr FaultSet kPeriods = faultsOf({BodyFault::PeriodZero, BodyFault::PeriodBelowZero});
+constexpr KindSet kPlanets = kindsOf({output::BodyKind::Planet});
+constexpr KindSet kMoons = kindsOf({output::BodyKind::Moon});
+constexpr KindSet kAsteroids = kindsOf({output::BodyKind::Asteroid});
+constexpr KindSet kPlanetsAndMoons = kPlanets | kMoons;
+constexpr KindSet kAllKinds = kPlanetsAndMoons | kAsteroids;
+constexpr const char* kCircles = " gives them: answer 0 (circles) to less than 1, such as 0.9";
+constexpr const char* kSizes = " gives them: answer a size above 0 km";
+
+const std::array<Remedy, 10> kRemedies{{
+    {kEccentricities, kPlanetsAndMoons, Naming::Each, &S::planetMaxEccentricity, nullptr, kCircles},
+    {kEccentricities, kAsteroids, Naming::Each, &S::asteroidMaxEccentricity, nullptr, kCircles},
+    {kNoOrbitSize, kPlanets, Naming::Each, &S::planetSpacing, &S::systemSize,
+     " give them: answer both above 0 (0 puts every planet at 0.01 AU)"},
+    {kNoOrbitSize, kMoons, Naming::AtOrBelowZero, &S::planetMinSize, &S::planetMaxSize, kSizes},
+    {kNoOrbitSize, kAsteroids, Naming::AtOrBelowZero, &S::asteroidMinDistance,
+     &S::asteroidMaxDistance, " gives them: answer a distance above 0 AU"},
+    {kNoRadius, kPlanetsAndMoons, Naming::AtOrBelowZero, &S::planetMinSize, &S::planetMaxSize,
+     kSizes},
+    {kNoRadius, kAsteroids, Naming::AtOrBelowZero, &S::asteroidMinSize, &S::asteroidMaxSize,
+     kSizes},
+    {kSlash, kAllKinds, Naming::Prefix, nullptr, nullptr,
+     " gives them: answer a prefix without \"/\""},
+    {kColon, kAllKinds, Naming::Prefix, nullptr, nullptr,
+     " gives them: answer a prefix without \":\""},
+    // The period comes of the random draws alone.
+    {kPeriods, kAllKinds, Naming::Each, nullptr, nullptr, "another seed draws them anew"},
+}};
+
+// What to answer for a fault of one kind of body: empty when no answer
+// gives it and another seed would not mend it.
 std::string remedyOf(const Answers& a, BodyFault fault, output::BodyKind kind) {
-  const bool asteroid = kind == output::BodyKind::Asteroid;
-  switch (fault) {
-    case BodyFault::EccentricityBelowZero:
-    case BodyFault::EccentricityOne:
-    case BodyFault::EccentricityAboveOne:
-      return a.of(asteroid ? &SystemSettings::asteroidMaxEccentricity
-                           : &SystemSettings::planetMaxEccentricity) +
-             " gives them: answer 0 (circles) to less than 1, such as 0.9";
-    case BodyFault::OrbitWithoutSize:
-      if (asteroid) {
-        return a.notAboveZero(
-                   {&SystemSettings::asteroidMinDistance, &SystemSettings::asteroidMaxDistance}) +
-               " gives them: answer a distance above 0 AU";
-      }
-      if (kind == output::BodyKind::Moon) {
-        return a.notAboveZero({&SystemSettings::planetMinSize, &SystemSettings::planetMaxSize}) +
-               " gives them: answer a size above 0 km";
-      }
-      return a.of(&SystemSettings::planetSpacing) + " and " + a.of(&SystemSettings::systemSize) +
-             " give them: answer both above 0 (0 puts every planet at 0.01 AU)";
-    case BodyFault::RadiusNotAboveZero:
-      return (asteroid ? a.notAboveZero(
-                             {&SystemSettings::asteroidMinSize, &SystemSettings::asteroidMaxSize})
-                       : a.notAboveZero(
-                             {&SystemSettings::planetMinSize, &SystemSettings::planetMaxSize})) +
-             " gives them: answer a size above 0 km";
-    case BodyFault::NameHoldsSlash:
-    case BodyFault::NameHoldsColon:
-    case BodyFault::NameEmpty:
-    case BodyFault::ParentLost: {
-      const char* what = fault == BodyFault::NameHoldsSlash ? "\"/\"" : "\":\"";
-      if (fault == BodyFault::ParentLost) {
-        return "";
-      }
-      return a.of(asteroid ? &SystemSettings::asteroidPrefix : &SystemSettings::planetPrefix) +
-             " gives them: answer a prefix without " + what;
+  for (const Remedy& remedy : kRemedies) {
+    if ((remedy.faults & faultsOf({fault})) == 0 || (remedy.kinds & kindsOf({kind})) == 0) {
+      continue;
     }
-    case BodyFault::PeriodZero:
-    case BodyFault::PeriodBelowZero:
-    case BodyFault::StarBaseIsBody:
-      return "";
+    std::string text;
+    if (remedy.naming == Naming::Prefix) {
+      // A moon is named after its planet.
+      text = a.of(kind == output::BodyKind::Asteroid ? &S::asteroidPrefix : &S::planetPrefix);
+    }
+    for (const NumberField field : {remedy.first, remedy.second}) {
+      if (field != nullptr && (remedy.naming == Naming::Each || a.settings.*field <= 0)) {
+        text += (text.empty() ? "" : " and ") + a.of(field);
+      }
+    }
+    return text + remedy.answer;
   }
   return "";
 }
@@ -203,8 +242,6 @@ void faultLines(std::vector<std::string>& lines, const Answers& a, const Written
       const std::string remedy = remedyOf(a, text.fault, kind);
       if (!remedy.empty()) {
         line.append("; ").append(remedy);
-      } else if (text.fault == BodyFault::PeriodZero || text.fault == BodyFault::PeriodBelowZero) {
-        line.append("; another seed draws them anew");
       }
       lines.push_back(std::move(line));
     }
