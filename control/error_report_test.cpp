@@ -7,6 +7,7 @@
 
 #include "base/raised_error_test_support.h"
 #include "control/exit_status.h"
+#include "platform/screen/screen_text_test_support.h"
 #include "platform/screen/scripted_console_test_support.h"
 #include "platform/signals/signals.h"
 
@@ -16,6 +17,8 @@ using base::ErrorCode;
 using base::raise;
 using base::RunTimeError;
 namespace {
+
+using platform::rowTrimmed;
 
 TEST(ErrorReport, MessageTable) {
   const struct {
@@ -78,16 +81,16 @@ TEST(ErrorReport, OnTheConsoleItFollowsTheLastPromptAndAsksForAKey) {
   int status = reportRunTimeError(fake.console, error, [&] {
     closed = true;
     // Files are closed before the closing request is written.
-    EXPECT_EQ(fake.console.screen().rowTrimmed(5), "");
+    EXPECT_EQ(rowTrimmed(fake.console.screen(), 5), "");
   });
   EXPECT_TRUE(closed);
   EXPECT_EQ(status, kExitError);
   const platform::Screen& screen = fake.console.screen();
-  EXPECT_EQ(screen.rowTrimmed(1), "Name of star system? Sol");
-  EXPECT_EQ(screen.rowTrimmed(2), "");
-  EXPECT_EQ(screen.rowTrimmed(3), "Bad file name in module VORNHELM at address 0A0B:0C0D");
-  EXPECT_EQ(screen.rowTrimmed(4), "");
-  EXPECT_EQ(screen.rowTrimmed(5), "Hit any key to return to system");
+  EXPECT_EQ(rowTrimmed(screen, 1), "Name of star system? Sol");
+  EXPECT_EQ(rowTrimmed(screen, 2), "");
+  EXPECT_EQ(rowTrimmed(screen, 3), "Bad file name in module VORNHELM at address 0A0B:0C0D");
+  EXPECT_EQ(rowTrimmed(screen, 4), "");
+  EXPECT_EQ(rowTrimmed(screen, 5), "Hit any key to return to system");
   EXPECT_EQ(screen.cursorRow(), 6);
   EXPECT_EQ(screen.cursorColumn(), 1);
   // The keys typed ahead are dropped after a pause, so a key still held
@@ -104,16 +107,16 @@ TEST(ErrorReport, RedirectedOutputGetsTheBytesAndNoClosingRequest) {
   EXPECT_EQ(reportRunTimeError(fake.console, error, [] {}), kExitError);
   EXPECT_EQ(fake.standardOutput.text,
             "\r\nInput past end of file in module VORNHELM at address 0001:0002\r\n");
-  EXPECT_EQ(fake.console.screen().rowTrimmed(2), "");
+  EXPECT_EQ(rowTrimmed(fake.console.screen(), 2), "");
 }
 
 TEST(ErrorReport, RedirectedInputGetsNoClosingRequest) {
   platform::ScriptedConsole fake(false, true);
   const RunTimeError error(ErrorCode::Overflow, 0U);
   EXPECT_EQ(reportRunTimeError(fake.console, error, [] {}), kExitError);
-  EXPECT_EQ(fake.console.screen().rowTrimmed(2),
+  EXPECT_EQ(rowTrimmed(fake.console.screen(), 2),
             "Overflow in module VORNHELM at address 0000:0000");
-  EXPECT_EQ(fake.console.screen().rowTrimmed(4), "");
+  EXPECT_EQ(rowTrimmed(fake.console.screen(), 4), "");
   EXPECT_EQ(fake.keys.paused.count(), 0);
 }
 
@@ -125,13 +128,13 @@ TEST(ErrorReport, BreakFollowsTheTypedTextOnItsRow) {
   std::string shownWhileClosing;
   EXPECT_EQ(reportBreak(fake.console,
                         [&fake, &shownWhileClosing] {
-                          shownWhileClosing = fake.display.shown.rowTrimmed(1);
+                          shownWhileClosing = rowTrimmed(fake.display.shown, 1);
                         }),
             kExitBreak);
   EXPECT_EQ(shownWhileClosing, "Name of star system? Sol*Break*");
   const platform::Screen& screen = fake.console.screen();
-  EXPECT_EQ(screen.rowTrimmed(1), "Name of star system? Sol*Break*");
-  EXPECT_EQ(screen.rowTrimmed(2), "Hit any key to return to system");
+  EXPECT_EQ(rowTrimmed(screen, 1), "Name of star system? Sol*Break*");
+  EXPECT_EQ(rowTrimmed(screen, 2), "Hit any key to return to system");
   EXPECT_EQ(screen.cursorRow(), 3);
 }
 

@@ -10,6 +10,7 @@
 #include "base/raised_error_test_support.h"
 #include "control/break_request.h"
 #include "control/insert_mode_keys_test_support.h"
+#include "platform/screen/screen_text_test_support.h"
 #include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
@@ -17,6 +18,9 @@ namespace control {
 using base::ErrorCode;
 using base::RunTimeError;
 namespace {
+
+using platform::rowText;
+using platform::rowTrimmed;
 
 using platform::Key;
 namespace scan = platform::scan;
@@ -263,9 +267,9 @@ TEST(LineEditor, EditsInTheMiddleOfAWrappedLine) {
   const std::string line = digits.substr(0, 70) + "AZ" + digits.substr(75);
   ASSERT_EQ(line.size(), 97U);
   const platform::Screen& screen = fake.console.screen();
-  EXPECT_EQ(screen.rowTrimmed(1), prompt + line.substr(0, 59));
-  EXPECT_EQ(screen.rowTrimmed(2), line.substr(59));  // the deleted tail is blanked
-  EXPECT_EQ(screen.rowTrimmed(3), "");
+  EXPECT_EQ(rowTrimmed(screen, 1), prompt + line.substr(0, 59));
+  EXPECT_EQ(rowTrimmed(screen, 2), line.substr(59));  // the deleted tail is blanked
+  EXPECT_EQ(rowTrimmed(screen, 3), "");
   EXPECT_EQ(screen.cursorRow(), 2);  // position 72: 21 + 72 = 93 cells in
   EXPECT_EQ(screen.cursorColumn(), 14);
 }
@@ -279,7 +283,7 @@ TEST(LineEditor, EnterLeavesTheRowBelowTheCursorEvenWhenTheTextGoesOn) {
   fake.keys.type("\r");
   EXPECT_EQ(editLine(fake.console), text);
   const platform::Screen& screen = fake.console.screen();
-  EXPECT_EQ(screen.rowTrimmed(2), std::string(28, 'p'));
+  EXPECT_EQ(rowTrimmed(screen, 2), std::string(28, 'p'));
   EXPECT_EQ(screen.cursorRow(), 2);
   EXPECT_EQ(screen.cursorColumn(), 1);
   EXPECT_EQ(fake.display.shape, platform::CursorShape::Hidden);
@@ -303,11 +307,11 @@ TEST(LineEditor, ScrollsAtTheBottomAndEditsTheScrolledLine) {
   fake.keys.type(letters);  // 8 + 150 cells: one scroll
   EXPECT_THROW(editLine(fake.console), RunTimeError);
   const platform::Screen& screen = fake.console.screen();
-  EXPECT_EQ(screen.rowTrimmed(1), "row 2");
-  EXPECT_EQ(screen.rowTrimmed(22), "row 23");
-  EXPECT_EQ(screen.rowTrimmed(23), "Prompt? " + letters.substr(0, 72));
-  EXPECT_EQ(screen.rowTrimmed(24), letters.substr(72));
-  EXPECT_EQ(screen.rowTrimmed(25), "");
+  EXPECT_EQ(rowTrimmed(screen, 1), "row 2");
+  EXPECT_EQ(rowTrimmed(screen, 22), "row 23");
+  EXPECT_EQ(rowTrimmed(screen, 23), "Prompt? " + letters.substr(0, 72));
+  EXPECT_EQ(rowTrimmed(screen, 24), letters.substr(72));
+  EXPECT_EQ(rowTrimmed(screen, 25), "");
   EXPECT_EQ(screen.cursorRow(), 24);
   EXPECT_EQ(screen.cursorColumn(), 79);
 
@@ -322,11 +326,11 @@ TEST(LineEditor, ScrollsAtTheBottomAndEditsTheScrolledLine) {
   EXPECT_THROW(editLine(more.console), RunTimeError);
   const platform::Screen& grown = more.console.screen();
   const std::string line = "XXXXXXXXXX" + letters;
-  EXPECT_EQ(grown.rowTrimmed(1), "row 3");
-  EXPECT_EQ(grown.rowTrimmed(21), "row 23");
-  EXPECT_EQ(grown.rowTrimmed(22), "Prompt? " + line.substr(0, 72));
-  EXPECT_EQ(grown.rowTrimmed(23), line.substr(72, 80));
-  EXPECT_EQ(grown.rowTrimmed(24), line.substr(152));
+  EXPECT_EQ(rowTrimmed(grown, 1), "row 3");
+  EXPECT_EQ(rowTrimmed(grown, 21), "row 23");
+  EXPECT_EQ(rowTrimmed(grown, 22), "Prompt? " + line.substr(0, 72));
+  EXPECT_EQ(rowTrimmed(grown, 23), line.substr(72, 80));
+  EXPECT_EQ(rowTrimmed(grown, 24), line.substr(152));
   EXPECT_EQ(grown.cursorRow(), 22);
   EXPECT_EQ(grown.cursorColumn(), 19);
 }
@@ -345,10 +349,10 @@ TEST(LineEditor, CutAndEnterOnAScrolledLine) {
   fake.keys.type("\r");
   EXPECT_EQ(editLine(fake.console), std::string(10, 'a'));
   const platform::Screen& screen = fake.console.screen();
-  EXPECT_EQ(screen.rowTrimmed(21), "row 23");
-  EXPECT_EQ(screen.rowTrimmed(22), "Prompt? aaaaaaaaaa");
-  EXPECT_EQ(screen.rowTrimmed(23), "");
-  EXPECT_EQ(screen.rowTrimmed(24), "");
+  EXPECT_EQ(rowTrimmed(screen, 21), "row 23");
+  EXPECT_EQ(rowTrimmed(screen, 22), "Prompt? aaaaaaaaaa");
+  EXPECT_EQ(rowTrimmed(screen, 23), "");
+  EXPECT_EQ(rowTrimmed(screen, 24), "");
   EXPECT_EQ(screen.cursorRow(), 23);
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
@@ -365,8 +369,8 @@ TEST(LineEditor, ALineEndingInTheLastCellScrollsOnce) {
   EXPECT_THROW(editLine(fake.console), RunTimeError);
   const platform::Screen& screen = fake.console.screen();
   EXPECT_EQ(screen.scrolls(), scrolls + 1);
-  EXPECT_EQ(screen.rowTrimmed(23), "Prompt? " + std::string(71, 'a') + "z");
-  EXPECT_EQ(screen.rowTrimmed(24), "");
+  EXPECT_EQ(rowTrimmed(screen, 23), "Prompt? " + std::string(71, 'a') + "z");
+  EXPECT_EQ(rowTrimmed(screen, 24), "");
   EXPECT_EQ(screen.cursorRow(), 24);
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
@@ -379,8 +383,8 @@ TEST(LineEditor, EnterOnTheBottomRowScrolls) {
   EXPECT_EQ(editLine(fake.console), "abc");
   const platform::Screen& screen = fake.console.screen();
   EXPECT_EQ(screen.scrolls(), scrolls + 1);
-  EXPECT_EQ(screen.rowTrimmed(23), "Prompt? abc");
-  EXPECT_EQ(screen.rowTrimmed(24), "");
+  EXPECT_EQ(rowTrimmed(screen, 23), "Prompt? abc");
+  EXPECT_EQ(rowTrimmed(screen, 24), "");
   EXPECT_EQ(screen.cursorRow(), 24);
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
@@ -393,8 +397,8 @@ TEST(LineEditor, TheLimitRingsTheBellAndShowsNothingMore) {
   EXPECT_EQ(editLine(fake.console), std::string(255, 'x'));
   EXPECT_EQ(fake.display.bells, 3);
   const platform::Screen& screen = fake.console.screen();
-  EXPECT_EQ(screen.rowTrimmed(3), std::string(80, 'x'));
-  EXPECT_EQ(screen.rowTrimmed(4), std::string(15, 'x'));
+  EXPECT_EQ(rowTrimmed(screen, 3), std::string(80, 'x'));
+  EXPECT_EQ(rowTrimmed(screen, 4), std::string(15, 'x'));
   EXPECT_EQ(screen.cursorRow(), 5);
 }
 
@@ -403,7 +407,7 @@ TEST(LineEditor, ControlCharactersAndTabsAreShownAsTyped) {
   fake.console.write("? ");
   fake.keys.type("a\x01\tb\r");
   EXPECT_EQ(editLine(fake.console), "a\x01      b");
-  EXPECT_EQ(fake.console.screen().rowText(1).substr(0, 12), "? a\x01      b ");
+  EXPECT_EQ(rowText(fake.console.screen(), 1).substr(0, 12), "? a\x01      b ");
 }
 
 // Records the cursor shape each time the editor waits for a key.
@@ -462,7 +466,7 @@ TEST(LineEditor, CtrlCBreaksAndEndOfInputIsAnError) {
   platform::ScriptedConsole ending(false, true);
   ending.keys.type("ab");
   EXPECT_EQ(base::codeRaisedBy([&] { editLine(ending.console); }), ErrorCode::InputPastEndOfFile);
-  EXPECT_EQ(ending.console.screen().rowTrimmed(1), "ab");
+  EXPECT_EQ(rowTrimmed(ending.console.screen(), 1), "ab");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/raised_error_test_support.h"
 #include "control/break_request.h"
 #include "platform/screen/keys.h"
+#include "platform/screen/screen_text_test_support.h"
 #include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
@@ -18,6 +19,8 @@ namespace control {
 using base::ErrorCode;
 using base::RunTimeError;
 namespace {
+
+using platform::rowTrimmed;
 
 constexpr const char* kPlanets = "How many Planets in solar system";
 constexpr const char* kStar = "Name of star system";
@@ -35,7 +38,7 @@ class LineEntry : public ::testing::Test {
   [[nodiscard]] std::vector<std::string> rows(int first, int last) const {
     std::vector<std::string> text;
     for (int row = first; row <= last; ++row) {
-      text.push_back(scripted.console.screen().rowTrimmed(row));
+      text.push_back(rowTrimmed(scripted.console.screen(), row));
     }
     return text;
   }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/screen/screen_text_test_support.h"
 #include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
 namespace {
+
+using platform::rowTrimmed;
 
 using platform::Key;
 
@@ -13,11 +16,11 @@ TEST(Menu, DrawsFourLinesAndLeavesTheCursorOnRow5) {
   platform::ScriptedConsole fake;
   drawMenu(fake.console);
   const platform::Screen& screen = fake.console.screen();
-  EXPECT_EQ(screen.rowTrimmed(1), "1 - Planets + Moons + Astroids");
-  EXPECT_EQ(screen.rowTrimmed(2), "2 - Astroids only");
-  EXPECT_EQ(screen.rowTrimmed(3), "3 - Planets + Moons only");
-  EXPECT_EQ(screen.rowTrimmed(4), "4 - Exit Program");
-  EXPECT_EQ(screen.rowTrimmed(5), "");
+  EXPECT_EQ(rowTrimmed(screen, 1), "1 - Planets + Moons + Astroids");
+  EXPECT_EQ(rowTrimmed(screen, 2), "2 - Astroids only");
+  EXPECT_EQ(rowTrimmed(screen, 3), "3 - Planets + Moons only");
+  EXPECT_EQ(rowTrimmed(screen, 4), "4 - Exit Program");
+  EXPECT_EQ(rowTrimmed(screen, 5), "");
   EXPECT_EQ(screen.cursorRow(), 5);
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
@@ -35,8 +38,8 @@ TEST(Menu, OtherKeysAreConsumedOnePerPassWithoutEffect) {
   fake.keys.type("1");
   EXPECT_EQ(readMenuChoice(fake.console), 3);
   EXPECT_EQ(fake.keys.pending(), 1U);  // the "1" typed ahead is still there
-  EXPECT_EQ(fake.console.screen().rowTrimmed(1), "1 - Planets + Moons + Astroids");
-  EXPECT_EQ(fake.console.screen().rowTrimmed(6), "");
+  EXPECT_EQ(rowTrimmed(fake.console.screen(), 1), "1 - Planets + Moons + Astroids");
+  EXPECT_EQ(rowTrimmed(fake.console.screen(), 6), "");
   EXPECT_EQ(fake.console.screen().cursorRow(), 5);
 }
 

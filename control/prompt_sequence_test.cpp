@@ -6,12 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen/screen_text_test_support.h"
 #include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
 
 using generation::SystemSettings;
 namespace {
+
+using platform::rowTrimmed;
 
 constexpr std::array<std::string_view, 12> kPlanetPrompts = {
     "Name of SSC FILE (dont type the .ssc):? ",
@@ -59,7 +62,7 @@ TEST(PromptSequence, PlanetModeAsksTwelvePromptsOneBelowTheOther) {
   platform::Screen screen;
   const SystemSettings s = answerInTurn(RunMode::PlanetsMoons, 12, &screen);
   for (std::size_t i = 0; i < kPlanetPrompts.size(); ++i) {
-    EXPECT_EQ(screen.rowTrimmed(static_cast<int>(i) + 1),
+    EXPECT_EQ(rowTrimmed(screen, static_cast<int>(i) + 1),
               std::string(kPlanetPrompts[i]) + std::to_string(i + 1));
   }
   EXPECT_EQ(screen.cursorRow(), 13);
@@ -83,10 +86,10 @@ TEST(PromptSequence, PlanetModeAsksTwelvePromptsOneBelowTheOther) {
 TEST(PromptSequence, AsteroidModeSkipsThePlanetPrompts) {
   platform::Screen screen;
   const SystemSettings s = answerInTurn(RunMode::AsteroidsOnly, 10, &screen);
-  EXPECT_EQ(screen.rowTrimmed(1), std::string(kPlanetPrompts[0]) + "1");
-  EXPECT_EQ(screen.rowTrimmed(2), std::string(kPlanetPrompts[1]) + "2");
+  EXPECT_EQ(rowTrimmed(screen, 1), std::string(kPlanetPrompts[0]) + "1");
+  EXPECT_EQ(rowTrimmed(screen, 2), std::string(kPlanetPrompts[1]) + "2");
   for (std::size_t i = 0; i < kAsteroidPrompts.size(); ++i) {
-    EXPECT_EQ(screen.rowTrimmed(static_cast<int>(i) + 3),
+    EXPECT_EQ(rowTrimmed(screen, static_cast<int>(i) + 3),
               std::string(kAsteroidPrompts[i]) + std::to_string(i + 3));
   }
   EXPECT_EQ(s.planetPrefix, "");
@@ -108,7 +111,7 @@ TEST(PromptSequence, FullModeAsksAllTwentyAndScrollsPastRow24) {
   EXPECT_EQ(s.asteroidPrefix, "13");
   EXPECT_EQ(s.asteroidMaxInclination, 20);
   // Twenty answered prompts fit; the cursor waits on row 21.
-  EXPECT_EQ(screen.rowTrimmed(20), std::string(kAsteroidPrompts[7]) + "20");
+  EXPECT_EQ(rowTrimmed(screen, 20), std::string(kAsteroidPrompts[7]) + "20");
   EXPECT_EQ(screen.cursorRow(), 21);
 }
 

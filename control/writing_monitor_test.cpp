@@ -9,10 +9,13 @@
 
 #include "control/break_request.h"
 #include "platform/process/fake_clock_test_support.h"
+#include "platform/screen/screen_text_test_support.h"
 #include "platform/screen/scripted_console_test_support.h"
 
 namespace control {
 namespace {
+
+using platform::rowTrimmed;
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
@@ -111,7 +114,7 @@ TEST(WritingMonitor, LineShowsAfterASecondAtMostTenTimesASecondAndGoes) {
   }
   EXPECT_EQ(w.fake.display.status, "");
   // The screen model never held the line.
-  EXPECT_EQ(w.fake.console.screen().rowTrimmed(1), "");
+  EXPECT_EQ(rowTrimmed(w.fake.console.screen(), 1), "");
 }
 
 TEST(WritingMonitor, CtrlCOnATerminalIsTheBreakAfterTheLineIsGone) {

@@ -12,6 +12,7 @@
 #include "base/raised_error_test_support.h"
 #include "base/skip_test_support.h"
 #include "platform/files/temporary_folder_test_support.h"
+#include "platform/screen/screen_text_test_support.h"
 #include "platform/screen/scripted_console_test_support.h"
 
 namespace platform {
@@ -45,10 +46,10 @@ TEST(CommandInterpreter, BuiltInDelRemovesTheFileOrSaysFileNotFound) {
   console.console.setCursor(7, 1);
   interpreter.run("del mysys.txt");
   EXPECT_FALSE(folder.exists("mysys.txt"));
-  EXPECT_EQ(console.console.screen().rowTrimmed(7), "");
+  EXPECT_EQ(rowTrimmed(console.console.screen(), 7), "");
 
   interpreter.run("del mysys.txt");
-  EXPECT_EQ(console.console.screen().rowTrimmed(7), "File not found");
+  EXPECT_EQ(rowTrimmed(console.console.screen(), 7), "File not found");
   EXPECT_EQ(console.display.suspensions, 0);
 }
 

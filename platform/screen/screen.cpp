@@ -80,16 +80,4 @@ unsigned char Screen::cell(int row, int column) const {
   return cells_[row - 1][column - 1];
 }
 
-std::string Screen::rowText(int row) const {
-  assert(row >= 1 && row <= kRows);
-  const auto& cells = cells_[row - 1];
-  return {cells.begin(), cells.end()};
-}
-
-std::string Screen::rowTrimmed(int row) const {
-  std::string text = rowText(row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The 80x25 text screen that every part of Vornhelm writes to. A renderer
-// shows it on the terminal; tests read it back as text.
+// shows it on the terminal, cell by cell; tests read it back as text
+// (screen_text_test_support.h).
 //
 // Guarantees: the cursor is always on a cell (row 1..24, column 1..80, or the
 // position a setCursor asked for); writing at column 80 wraps to column 1 of
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace platform {
@@ -48,10 +48,6 @@ class Screen {
   [[nodiscard]] std::uint64_t clears() const { return clears_; }
 
   [[nodiscard]] unsigned char cell(int row, int column) const;
-  // The 80 bytes of a row.
-  [[nodiscard]] std::string rowText(int row) const;
-  // The row without its trailing blanks: what a test compares.
-  [[nodiscard]] std::string rowTrimmed(int row) const;
 
   // Rises with every change, so a renderer can skip redraws of an unchanged
   // screen.

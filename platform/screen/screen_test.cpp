@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/screen/screen_text_test_support.h"
+
 namespace platform {
 namespace {
 
@@ -12,7 +14,7 @@ TEST(Screen, StartsBlankWithCursorTopLeft) {
   EXPECT_EQ(screen.cursorRow(), 1);
   EXPECT_EQ(screen.cursorColumn(), 1);
   for (int row = 1; row <= kRows; ++row) {
-    EXPECT_EQ(screen.rowText(row), std::string(kColumns, ' '));
+    EXPECT_EQ(rowText(screen, row), std::string(kColumns, ' '));
   }
 }
 
@@ -20,8 +22,8 @@ TEST(Screen, WritingAtColumn80WrapsToTheNextRow) {
   Screen screen;
   screen.setCursor(3, 78);
   screen.write("abcd");
-  EXPECT_EQ(screen.rowText(3).substr(77), "abc");
-  EXPECT_EQ(screen.rowTrimmed(4), "d");
+  EXPECT_EQ(rowText(screen, 3).substr(77), "abc");
+  EXPECT_EQ(rowTrimmed(screen, 4), "d");
   EXPECT_EQ(screen.cursorRow(), 4);
   EXPECT_EQ(screen.cursorColumn(), 2);
 }
@@ -32,10 +34,10 @@ TEST(Screen, MovingBelowRow24ScrollsRows1To24AndLeavesRow25Blank) {
     screen.write("line " + std::to_string(i));
     screen.newLine();
   }
-  EXPECT_EQ(screen.rowTrimmed(1), "line 8");
-  EXPECT_EQ(screen.rowTrimmed(23), "line 30");
-  EXPECT_EQ(screen.rowTrimmed(24), "");
-  EXPECT_EQ(screen.rowTrimmed(25), "");
+  EXPECT_EQ(rowTrimmed(screen, 1), "line 8");
+  EXPECT_EQ(rowTrimmed(screen, 23), "line 30");
+  EXPECT_EQ(rowTrimmed(screen, 24), "");
+  EXPECT_EQ(rowTrimmed(screen, 25), "");
   EXPECT_EQ(screen.cursorRow(), 24);
   EXPECT_EQ(screen.scrolls(), 7U);
 }
@@ -44,9 +46,9 @@ TEST(Screen, FillingRow24ScrollsAndContinuesOnIt) {
   Screen screen;
   screen.setCursor(24, 1);
   screen.write(std::string(kColumns, 'x') + "y");
-  EXPECT_EQ(screen.rowText(23), std::string(kColumns, 'x'));
-  EXPECT_EQ(screen.rowTrimmed(24), "y");
-  EXPECT_EQ(screen.rowTrimmed(25), "");
+  EXPECT_EQ(rowText(screen, 23), std::string(kColumns, 'x'));
+  EXPECT_EQ(rowTrimmed(screen, 24), "y");
+  EXPECT_EQ(rowTrimmed(screen, 25), "");
 }
 
 TEST(Screen, ControlBytesAreStoredAsCells) {
@@ -66,8 +68,8 @@ TEST(Screen, ClearBlanksEverythingAndHomesTheCursor) {
   screen.setCursor(10, 10);
   screen.write("text");
   screen.clear();
-  EXPECT_EQ(screen.rowTrimmed(10), "");
-  EXPECT_EQ(screen.rowTrimmed(25), "");
+  EXPECT_EQ(rowTrimmed(screen, 10), "");
+  EXPECT_EQ(rowTrimmed(screen, 25), "");
   EXPECT_EQ(screen.cursorRow(), 1);
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
@@ -78,8 +80,8 @@ TEST(Screen, BlankStopsAtRow24WithoutMovingTheCursor) {
   screen.write("ab");  // wraps and scrolls
   screen.setCursor(23, 79);
   screen.blank(23, 79, 10);
-  EXPECT_EQ(screen.rowTrimmed(23), "");
-  EXPECT_EQ(screen.rowTrimmed(24), "");
+  EXPECT_EQ(rowTrimmed(screen, 23), "");
+  EXPECT_EQ(rowTrimmed(screen, 24), "");
   EXPECT_EQ(screen.cursorRow(), 23);
   EXPECT_EQ(screen.cursorColumn(), 79);
 }

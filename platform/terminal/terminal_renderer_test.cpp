@@ -9,6 +9,7 @@
 
 #include "base/skip_test_support.h"
 #include "platform/screen/screen.h"
+#include "platform/screen/screen_text_test_support.h"
 #include "platform/terminal/terminal_description.h"
 
 namespace platform {
@@ -110,7 +111,7 @@ TEST_F(TerminalRendererTest, StatusLineStaysOutsideTheModel) {
   renderer.showStatus(screen_, "Writing a.ssc: 9%");
   EXPECT_EQ(written(), "\x1b[2;16H9% \x1b[2;1H");
   EXPECT_EQ(screen_.version(), version);
-  EXPECT_EQ(screen_.rowTrimmed(2), "");
+  EXPECT_EQ(rowTrimmed(screen_, 2), "");
 
   renderer.clearStatus();
   EXPECT_EQ(written(), "                 \x1b[2;1H");
