@@ -10,7 +10,6 @@ namespace output {
 namespace {
 
 constexpr std::string_view kMarkerStart = "# Answers (menu ";
-constexpr std::string_view kAnswerMark = "#:";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 int hexValue(char c) {
@@ -80,10 +79,10 @@ std::string decodeAnswer(std::string_view encoded) {
   std::string line;
   line.reserve(encoded.size());
   for (std::size_t at = 0; at < encoded.size(); ++at) {
-    if (encoded[at] == '%' && at + 2 < encoded.size() && hexValue(encoded[at + 1]) >= 0 &&
-        hexValue(encoded[at + 2]) >= 0) {
+    if (encoded[at] == '%' && at + kEscapeLength <= encoded.size() &&
+        hexValue(encoded[at + 1]) >= 0 && hexValue(encoded[at + 2]) >= 0) {
       line.push_back(static_cast<char>(hexValue(encoded[at + 1]) * 16 + hexValue(encoded[at + 2])));
-      at += 2;
+      at += kEscapeLength - 1;
       continue;
     }
     line.push_back(encoded[at]);
@@ -146,7 +145,7 @@ std::optional<std::uint16_t> seedOf(std::string_view credit) {
 }
 
 AnswerFault faultOf(std::string_view answer) {
-  if (answer.size() > 255) {
+  if (answer.size() > kLongestAnswer) {
     return AnswerFault::TooLong;
   }
   if (answer.find_first_of("\r\n") != std::string_view::npos) {

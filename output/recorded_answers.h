@@ -52,9 +52,18 @@ enum class AnswerFault {
   TooLong,  // more than the 255 bytes a line holds
 };
 
-// The longest answer line of a header: the mark, its blank and 255 bytes,
-// each written as an escape of three.
-inline constexpr std::size_t kLongestAnswerLine = 3 + 3 * 255;
+// The mark an answer line begins with; a blank stands between it and an
+// answer that is not empty.
+inline constexpr std::string_view kAnswerMark = "#:";
+// The bytes a byte written as an escape takes: "%" and two hexadecimal
+// digits.
+inline constexpr std::size_t kEscapeLength = 3;
+// The longest answer, as line entry accepts it.
+inline constexpr std::size_t kLongestAnswer = 255;
+// The longest answer line of a header: the mark, its blank and the longest
+// answer, each of its bytes an escape.
+inline constexpr std::size_t kLongestAnswerLine =
+    kAnswerMark.size() + 1 + kEscapeLength * kLongestAnswer;
 
 // Reads a catalog's lines in order and keeps, of the systems Vornhelm wrote
 // (each header's credit line, the odd ones counted from the top), the
