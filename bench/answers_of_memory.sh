@@ -16,25 +16,14 @@
 #
 # Target: at most 8 MiB peak for each, flat in N and M.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 base_dir=${TMPDIR:-/tmp}
 gibibytes=1
 systems=100000
-binary=
-while (($#)); do
-  case $1 in
-    --dir) base_dir=$2; shift ;;
-    --gibibytes) gibibytes=$2; shift ;;
-    --systems) systems=$2; shift ;;
-    -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
-    *) binary=$1 ;;
-  esac
-  shift
-done
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/bench/lib.sh"
-binary=$(program_at "${binary:-$root/build/vornhelm}") || exit 2
+read_options --dir=base_dir --gibibytes=gibibytes --systems=systems -- "$@"
+binary=$(the_program) || exit 2
 [ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time, package time) is needed" >&2; exit 2; }
 
 folder=$base_dir/answers-of-memory

@@ -15,23 +15,13 @@
 #
 # Target: within half a second each, the largest too.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 base_dir=${TMPDIR:-/tmp}
 repetitions=7
-binary=
-while (($#)); do
-  case $1 in
-    --dir) base_dir=$2; shift ;;
-    --repetitions) repetitions=$2; shift ;;
-    -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
-    *) binary=$1 ;;
-  esac
-  shift
-done
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/bench/lib.sh"
-binary=$(program_at "${binary:-$root/build/vornhelm}") || exit 2
+read_options --dir=base_dir --repetitions=repetitions -- "$@"
+binary=$(the_program) || exit 2
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 2; }
 
 work=$(mktemp -d "$base_dir/break-to-screen.XXXXXX")

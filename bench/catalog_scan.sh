@@ -20,25 +20,14 @@
 #
 # Target: at most about one second per gigabyte of catalog.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 base_dir=${TMPDIR:-/tmp}
 gigabytes=5
 repetitions=7
-binary=
-while (($#)); do
-  case $1 in
-    --dir) base_dir=$2; shift ;;
-    --gigabytes) gigabytes=$2; shift ;;
-    --repetitions) repetitions=$2; shift ;;
-    -h | --help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
-    *) binary=$1 ;;
-  esac
-  shift
-done
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/bench/lib.sh"
-binary=$(program_at "${binary:-$root/build/vornhelm}") || exit 2
+read_options --dir=base_dir --gigabytes=gigabytes --repetitions=repetitions -- "$@"
+binary=$(the_program) || exit 2
 
 folder=$base_dir/catalog-scan
 mkdir -p "$folder/small"

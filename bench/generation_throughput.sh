@@ -62,28 +62,17 @@
 # serially. Kept to two CPUs, a run rewrites serially and is to be no
 # slower than such a build.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 base_dir=${TMPDIR:-/tmp}
 repetitions=3
 counts=1000000,10000000
 terminal=false
 cpus=
-binaries=()
-while (($#)); do
-  case $1 in
-    --dir) base_dir=$2; shift ;;
-    --repetitions) repetitions=$2; shift ;;
-    --counts) counts=$2; shift ;;
-    --cpus) cpus=$2; shift ;;
-    --terminal) terminal=true ;;
-    -h | --help) sed -n '2,63p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
-    *) binaries+=("$1") ;;
-  esac
-  shift
-done
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/bench/lib.sh"
+read_options --dir=base_dir --repetitions=repetitions --counts=counts --cpus=cpus \
+  --terminal=terminal=true -- "$@"
+binaries=("${operands[@]}")
 ((${#binaries[@]})) || binaries=("$root/build/vornhelm")
 for i in "${!binaries[@]}"; do
   binaries[i]=$(program_at "${binaries[i]}") || exit 2

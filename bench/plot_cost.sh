@@ -29,27 +29,15 @@
 # 1.05), at most 16 MiB peak memory, flat in the count; a picture of at most
 # 2 MiB; the browser's drawing of the largest under a second.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 base_dir=${TMPDIR:-/tmp}
 repetitions=5
 counts=1000000,10000000
 browser=true
-binary=
-while (($#)); do
-  case $1 in
-    --dir) base_dir=$2; shift ;;
-    --repetitions) repetitions=$2; shift ;;
-    --counts) counts=$2; shift ;;
-    --no-browser) browser=false ;;
-    -h | --help) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
-    *) binary=$1 ;;
-  esac
-  shift
-done
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/bench/lib.sh"
-binary=$(program_at "${binary:-$root/build/vornhelm}") || exit 2
+read_options --dir=base_dir --repetitions=repetitions --counts=counts --no-browser=browser=false -- "$@"
+binary=$(the_program) || exit 2
 [ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time, package time) is needed" >&2; exit 2; }
 [ -d "$base_dir" ] || { echo "no folder $base_dir" >&2; exit 2; }
 [[ $repetitions =~ ^[1-9][0-9]*$ ]] || { echo "--repetitions wants a whole number above 0" >&2; exit 2; }

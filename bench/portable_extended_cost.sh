@@ -13,15 +13,14 @@
 # a fresh folder under $TMPDIR (else /tmp). Target: the portable build's
 # median at most 1.5 times the hardware build's, for each.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 repetitions=5
-if [ "${1:-}" = --repetitions ]; then
-  repetitions=$2
-  shift 2
-fi
-hardware=$(program_at "${1:-build/vornhelm}") || exit 2
-portable=$(program_at "${2:-build-portable/vornhelm}") || exit 2
+read_options --repetitions=repetitions -- "$@"
+((${#operands[@]} <= 2)) || { echo "HARDWARE and PORTABLE at most (see --help)" >&2; exit 2; }
+hardware=$(program_at "${operands[0]:-$root/build/vornhelm}") || exit 2
+portable=$(program_at "${operands[1]:-$root/build-portable/vornhelm}") || exit 2
 [ -x /usr/bin/time ] || { echo "GNU time is needed: apt-get install time" >&2; exit 2; }
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/vornhelm-portable-cost.XXXXXX")

@@ -15,19 +15,13 @@
 # loaded machine, so a step above 10 points between readings is not a fault
 # of the line by itself.
 set -euo pipefail
-HERE=$(cd "$(dirname "$0")" && pwd)
-source "$HERE/lib.sh"
+# shellcheck source=bench/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 dir=${TMPDIR:-/tmp}
 count=2000000
-while [ $# -gt 0 ]; do
-  case $1 in
-    --dir) dir=$2; shift 2 ;;
-    --count) count=$2; shift 2 ;;
-    *) break ;;
-  esac
-done
-binary=$(program_at "${1:-$HERE/../build/vornhelm}") || exit 2
+read_options --dir=dir --count=count -- "$@"
+binary=$(the_program) || exit 2
 command -v tmux >/dev/null || { echo "tmux is not installed (tools/deps test)" >&2; exit 2; }
 
 work=$(mktemp -d "$dir/progress.XXXXXX")

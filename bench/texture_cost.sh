@@ -20,26 +20,14 @@
 # Targets: the painting at most 2 s wall on four cores and at most 64 MiB
 # peak memory beyond the run's.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/lib.sh
-. "$here/lib.sh"
+source "$(dirname "$0")/lib.sh"
 
 base_dir=${TMPDIR:-/tmp}
 repetitions=5
 cpus=0-3
-binary=
-while (($#)); do
-  case $1 in
-    --dir) base_dir=$2; shift ;;
-    --repetitions) repetitions=$2; shift ;;
-    --cpus) cpus=$2; shift ;;
-    --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "bench/texture_cost.sh: unknown option $1" >&2; exit 2 ;;
-    *) binary=$1 ;;
-  esac
-  shift
-done
-binary=$(program_at "${binary:-$here/../build/vornhelm}") || exit 2
+read_options --dir=base_dir --repetitions=repetitions --cpus=cpus -- "$@"
+binary=$(the_program) || exit 2
 [ -x /usr/bin/time ] || { echo "bench/texture_cost.sh: GNU time (/usr/bin/time) is missing" >&2; exit 2; }
 command -v taskset >/dev/null || { echo "bench/texture_cost.sh: taskset is missing" >&2; exit 2; }
 
