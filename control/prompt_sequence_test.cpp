@@ -5,7 +5,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "output/recorded_answers.h"
 #include "platform/screen/screen_text_test_support.h"
 #include "platform/screen/scripted_console_test_support.h"
 
@@ -113,6 +115,23 @@ TEST(PromptSequence, FullModeAsksAllTwentyAndScrollsPastRow24) {
   // Twenty answered prompts fit; the cursor waits on row 21.
   EXPECT_EQ(rowTrimmed(screen, 20), std::string(kAsteroidPrompts[7]) + "20");
   EXPECT_EQ(screen.cursorRow(), 21);
+}
+
+// The header records as many answers as the mode asks, and a replay reads
+// as many back: the recorded answers count them apart from the prompts.
+TEST(PromptSequence, EachModeAsksAsManyAnswersAsItsHeaderKeeps) {
+  for (const RunMode mode :
+       {RunMode::PlanetsMoonsAsteroids, RunMode::AsteroidsOnly, RunMode::PlanetsMoons}) {
+    platform::ScriptedConsole fake;
+    for (int i = 0; i < 30; ++i) {
+      fake.keys.type("1\r");
+    }
+    SystemSettings settings;
+    std::vector<std::string> lines;
+    readSettings(fake.console, mode, settings, &lines);
+    EXPECT_EQ(lines.size(), output::answersAsked(static_cast<int>(mode)))
+        << "mode " << static_cast<int>(mode);
+  }
 }
 
 }  // namespace
