@@ -27,8 +27,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # that is no comment, without the "# ".
 usage() { awk 'NR > 1 { if (!/^#/) exit; print }' "$0" | sed 's/^# \{0,1\}//'; }
 
-# read_options SPEC... -- ARGUMENT...: reads a script's command line. A
-# SPEC is OPTION=VARIABLE for an option that sets the variable to the word
+# read_options RULE... -- ARGUMENT...: reads a script's command line. A
+# RULE is OPTION=VARIABLE for an option that sets the variable to the word
 # after it (--dir=base_dir), or OPTION=VARIABLE=VALUE for one that sets it
 # to VALUE (--terminal=terminal=true); each variable holds its default
 # before. The words that are no options go to the array `operands`, in
