@@ -1,7 +1,8 @@
 // An open file or folder descriptor, owned: closed once, when the owner
-// goes, moved but never copied.
+// goes, moved but never copied. The one place a descriptor is closed.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <utility>
@@ -31,6 +32,20 @@ class Descriptor {
       ::close(descriptor_);
     }
     descriptor_ = -1;
+  }
+  // Closes it now, for a caller that must know the host kept every byte
+  // (some file systems report a failed write only here); false with errno
+  // set when the host reports a failure. Either way it is closed: a close
+  // is never tried twice, as the number may be another file's by then.
+  [[nodiscard]] bool close() noexcept {
+    const int descriptor = std::exchange(descriptor_, -1);
+    return descriptor < 0 || ::close(descriptor) == 0;
+  }
+  // Another descriptor of the same open file, sharing its offset and its
+  // lock, closed on exec; one not valid, with errno set, when the host
+  // gives none.
+  [[nodiscard]] Descriptor duplicate() const {
+    return Descriptor(::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0));
   }
 
  private:
