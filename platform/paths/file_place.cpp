@@ -18,41 +18,16 @@ constexpr int kInterruptedAttempts = 100;
 // The folder for the *at calls: opened for reading, so it can be synced;
 // one the run may pass through but not read is held by its path alone
 // (`syncable` false).
-int openFolder(const std::string& folder, bool& syncable) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  syncable = descriptor >= 0;
-  if (descriptor >= 0 || errno != EACCES) {
+Descriptor openFolder(const std::string& folder, bool& syncable) {
+  Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  syncable = descriptor.valid();
+  if (descriptor.valid() || errno != EACCES) {
     return descriptor;
   }
-  return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 }  // namespace
-
-FilePlace::~FilePlace() {
-  if (folder_ >= 0) {
-    ::close(folder_);
-  }
-}
-
-FilePlace::FilePlace(FilePlace&& other) noexcept
-    : folder_(std::exchange(other.folder_, -1)),
-      syncable_(other.syncable_),
-      name_(std::move(other.name_)),
-      path_(std::move(other.path_)) {}
-
-FilePlace& FilePlace::operator=(FilePlace&& other) noexcept {
-  if (this != &other) {
-    if (folder_ >= 0) {
-      ::close(folder_);
-    }
-    folder_ = std::exchange(other.folder_, -1);
-    syncable_ = other.syncable_;
-    name_ = std::move(other.name_);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
 
 std::optional<FilePlace> FilePlace::of(std::string_view hostPath) {
   const std::size_t slash = hostPath.rfind('/');
@@ -62,21 +37,21 @@ std::optional<FilePlace> FilePlace::of(std::string_view hostPath) {
   }
   const std::string folder(slash == 0 ? std::string_view("/") : hostPath.substr(0, slash));
   bool syncable = false;
-  const int descriptor = openFolder(folder, syncable);
-  if (descriptor < 0) {
+  Descriptor descriptor = openFolder(folder, syncable);
+  if (!descriptor.valid()) {
     return std::nullopt;
   }
-  return FilePlace(descriptor, syncable, std::string(hostPath.substr(slash + 1)),
+  return FilePlace(std::move(descriptor), syncable, std::string(hostPath.substr(slash + 1)),
                    std::string(hostPath));
 }
 
 std::optional<FilePlace> FilePlace::beside(std::string name) const {
-  const int descriptor = ::fcntl(folder_, F_DUPFD_CLOEXEC, 0);
-  if (descriptor < 0) {
+  Descriptor descriptor = folder_.duplicate();
+  if (!descriptor.valid()) {
     return std::nullopt;
   }
   std::string path = path_.substr(0, path_.size() - name_.size()) + name;
-  return FilePlace(descriptor, syncable_, std::move(name), std::move(path));
+  return FilePlace(std::move(descriptor), syncable_, std::move(name), std::move(path));
 }
 
 std::optional<FilePlace> FilePlace::reached(std::string_view target) const {
@@ -94,22 +69,24 @@ std::optional<FilePlace> FilePlace::reached(std::string_view target) const {
     return std::nullopt;
   }
   const std::string folder(target.substr(0, slash + 1));
-  int descriptor = ::openat(folder_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool syncable = descriptor >= 0;
-  if (descriptor < 0 && errno == EACCES) {
-    descriptor = ::openat(folder_, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  Descriptor descriptor(
+      ::openat(folder_.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const bool syncable = descriptor.valid();
+  if (!descriptor.valid() && errno == EACCES) {
+    descriptor =
+        Descriptor(::openat(folder_.get(), folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   }
-  if (descriptor < 0) {
+  if (!descriptor.valid()) {
     return std::nullopt;
   }
-  return FilePlace(descriptor, syncable, std::string(target.substr(slash + 1)),
+  return FilePlace(std::move(descriptor), syncable, std::string(target.substr(slash + 1)),
                    folderPath + std::string(target));
 }
 
 int FilePlace::open(int flags, mode_t mode) const {
   int descriptor = -1;
   for (int attempt = 0; attempt < kInterruptedAttempts; ++attempt) {
-    descriptor = ::openat(folder_, name_.c_str(), flags | O_CLOEXEC, mode);
+    descriptor = ::openat(folder_.get(), name_.c_str(), flags | O_CLOEXEC, mode);
     if (descriptor >= 0 || errno != EINTR) {
       break;
     }
@@ -126,33 +103,33 @@ std::optional<FileIdentity> FilePlace::identity() const {
 }
 
 bool FilePlace::status(struct stat& name) const {
-  return ::fstatat(folder_, name_.c_str(), &name, AT_SYMLINK_NOFOLLOW) == 0;
+  return ::fstatat(folder_.get(), name_.c_str(), &name, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool FilePlace::folderStatus(struct stat& folder) const {
-  return ::fstat(folder_, &folder) == 0;
+  return ::fstat(folder_.get(), &folder) == 0;
 }
 
 std::string FilePlace::linkText() const {
   std::string target(4096, '\0');
-  const ssize_t length = ::readlinkat(folder_, name_.c_str(), target.data(), target.size());
+  const ssize_t length = ::readlinkat(folder_.get(), name_.c_str(), target.data(), target.size());
   target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
   return target;
 }
 
 bool FilePlace::isLink() const {
   struct stat status {};
-  return ::fstatat(folder_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return ::fstatat(folder_.get(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
          S_ISLNK(status.st_mode);
 }
 
 bool FilePlace::removeIf(const FileIdentity& identity) const noexcept {
   const std::optional<FileIdentity> now = this->identity();
-  return now && *now == identity && ::unlinkat(folder_, name_.c_str(), 0) == 0;
+  return now && *now == identity && ::unlinkat(folder_.get(), name_.c_str(), 0) == 0;
 }
 
 bool FilePlace::syncFolder() const noexcept {
-  return !syncable_ || syncFile(folder_);
+  return !syncable_ || syncFile(folder_.get());
 }
 
 std::optional<FileIdentity> identityOf(int descriptor) {

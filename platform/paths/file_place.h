@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/paths/descriptor.h"
+
 namespace platform {
 
 // Which file a name or a descriptor leads to, whatever name reached it.
@@ -27,11 +29,6 @@ struct FileIdentity {
 class FilePlace {
  public:
   FilePlace() = default;
-  ~FilePlace();
-  FilePlace(FilePlace&& other) noexcept;
-  FilePlace& operator=(FilePlace&& other) noexcept;
-  FilePlace(const FilePlace&) = delete;
-  FilePlace& operator=(const FilePlace&) = delete;
 
   // The place of `hostPath` (absolute, without "." or ".." parts): its
   // folder opened, its last part the name. Nothing, with errno set, when the
@@ -44,8 +41,8 @@ class FilePlace {
   // absolute, or relative to the folder this place's name is in.
   [[nodiscard]] std::optional<FilePlace> reached(std::string_view target) const;
 
-  [[nodiscard]] bool valid() const { return folder_ >= 0; }
-  [[nodiscard]] int folder() const { return folder_; }
+  [[nodiscard]] bool valid() const { return folder_.valid(); }
+  [[nodiscard]] int folder() const { return folder_.get(); }
   [[nodiscard]] const std::string& name() const { return name_; }
   // The host path the place was reached by, as a message names the file.
   [[nodiscard]] const std::string& path() const { return path_; }
@@ -72,10 +69,13 @@ class FilePlace {
   [[nodiscard]] bool syncFolder() const noexcept;
 
  private:
-  FilePlace(int folder, bool syncable, std::string name, std::string path)
-      : folder_(folder), syncable_(syncable), name_(std::move(name)), path_(std::move(path)) {}
+  FilePlace(Descriptor folder, bool syncable, std::string name, std::string path)
+      : folder_(std::move(folder)),
+        syncable_(syncable),
+        name_(std::move(name)),
+        path_(std::move(path)) {}
 
-  int folder_ = -1;
+  Descriptor folder_;
   bool syncable_ = false;
   std::string name_;
   std::string path_;
