@@ -10,20 +10,13 @@
 #include "base/error_code.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/file_failure.h"
+#include "platform/paths/file_place.h"
 #include "platform/signals/signals.h"
 
 namespace platform {
 namespace {
 
-// The folder part of a path ("." for a bare name) and its last part.
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
+// The last part of a path, after its folder (folderOf).
 std::string nameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -59,7 +52,7 @@ std::optional<std::string> whyNoFileAt(const std::string& path) {
   if (path.empty()) {
     return "the name is empty";
   }
-  const std::string folder = folderOf(path);
+  const std::string folder(folderOf(path));
   struct stat status {};
   if (::stat(folder.c_str(), &status) != 0) {
     return "there is no folder " + folder;
@@ -116,8 +109,8 @@ WholeFile::WholeFile(std::string path, std::string what)
     : path_(std::move(path)), what_(std::move(what)) {
   // A name of our own beside the file, away from its globs ("*.svg"); made
   // new (O_EXCL), so nothing of another run's is ever taken over.
-  const std::string stem =
-      folderOf(path_) + "/." + nameOf(path_) + ".part-" + std::to_string(::getpid()) + "-";
+  const std::string stem = std::string(folderOf(path_)) + "/." + nameOf(path_) + ".part-" +
+                           std::to_string(::getpid()) + "-";
   for (int attempt = 0;; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
     descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -197,7 +190,7 @@ void WholeFile::keep() {
     fail(FileOperation::Replace, error, "cannot put " + what_ + " in place as", path_);
   }
   temporary_.clear();
-  syncFolder(folderOf(path_), what_);
+  syncFolder(std::string(folderOf(path_)), what_);
 }
 
 bool WholeFile::keepNew() {
@@ -223,7 +216,7 @@ bool WholeFile::keepNew() {
     fail(FileOperation::Replace, error, "cannot put " + what_ + " in place as", path_);
   }
   temporary_.clear();
-  syncFolder(folderOf(path_), what_);
+  syncFolder(std::string(folderOf(path_)), what_);
   return true;
 }
 
