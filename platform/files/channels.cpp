@@ -332,7 +332,7 @@ bool Channels::holdOpened(Channel channel, int descriptor, FilePlace& place, boo
     }
     HeldFile file{std::move(place),
                   identity,
-                  kept,
+                  Descriptor(kept),
                   created,
                   regular,
                   regular ? static_cast<std::uint64_t>(status.st_size) : 0,
@@ -344,7 +344,6 @@ bool Channels::holdOpened(Channel channel, int descriptor, FilePlace& place, boo
     } catch (...) {
       // Not held, so no rollback would find it (journaling it failed, or
       // memory ran out): what this open began goes now.
-      ::close(kept);
       ::close(descriptor);
       if (created) {
         file.place.removeIf(identity);  // NOLINT(bugprone-use-after-move): left as it was
@@ -378,7 +377,7 @@ bool Channels::readFoundText(Channel channel,
                              const std::function<void(std::string_view)>& take) const {
   const std::optional<std::size_t> held = held_.firstOn(channel);
   return held && held_[*held].regular &&
-         readFileUpTo(held_[*held].descriptor, held_[*held].start, take);
+         readFileUpTo(held_[*held].descriptor.get(), held_[*held].start, take);
 }
 
 Appended Channels::appended(Channel channel) const {
@@ -485,17 +484,12 @@ std::unique_ptr<Follower> Channels::follow(Channel channel) {
       return nullptr;
     }
   }
-  const int descriptor = ::fcntl(slot.descriptor, F_DUPFD_CLOEXEC, 0);
-  if (descriptor < 0) {
+  Descriptor descriptor(::fcntl(slot.descriptor, F_DUPFD_CLOEXEC, 0));
+  if (!descriptor.valid()) {
     return nullptr;
   }
-  try {
-    return std::make_unique<FileFollower>(descriptor, slot.path, slot.start + slot.writerFrom,
-                                          slot.writer->handed());
-  } catch (...) {
-    ::close(descriptor);
-    throw;
-  }
+  return std::make_unique<FileFollower>(std::move(descriptor), slot.path,
+                                        slot.start + slot.writerFrom, slot.writer->handed());
 }
 
 void Channels::queueForWriter(Channel channel) {

@@ -12,17 +12,13 @@
 
 namespace platform {
 
-FileFollower::FileFollower(int descriptor, std::string path, std::uint64_t firstBlockAt,
+FileFollower::FileFollower(Descriptor descriptor, std::string path, std::uint64_t firstBlockAt,
                            std::shared_ptr<HandedBytes> handed)
-    : descriptor_(descriptor),
+    : descriptor_(std::move(descriptor)),
       path_(std::move(path)),
       firstBlockAt_(firstBlockAt),
       handed_(std::move(handed)),
       buffer_(kReadSize) {}
-
-FileFollower::~FileFollower() {
-  ::close(descriptor_);
-}
 
 std::string_view FileFollower::next() {
   for (;;) {
@@ -39,7 +35,8 @@ std::string_view FileFollower::next() {
     if (end - at_ >= kReadSize || (ended && end > at_)) {
       const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(end - at_, kReadSize));
       ssize_t got = 0;
-      while ((got = ::pread(descriptor_, buffer_.data(), size, static_cast<off_t>(at_))) < 0 &&
+      while ((got = ::pread(descriptor_.get(), buffer_.data(), size, static_cast<off_t>(at_))) <
+                 0 &&
              errno == EINTR && !stopped_.load()) {
       }
       if (got > 0) {
@@ -68,7 +65,7 @@ std::size_t FileFollower::readAgain(std::uint64_t offset, char* into, std::size_
   }
   const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, at_ - offset));
   ssize_t got = 0;
-  while ((got = ::pread(descriptor_, into, count, static_cast<off_t>(offset))) < 0 &&
+  while ((got = ::pread(descriptor_.get(), into, count, static_cast<off_t>(offset))) < 0 &&
          errno == EINTR && !stopped_.load()) {
   }
   if (got < 0 && errno == EINTR) {

@@ -16,17 +16,18 @@
 
 #include "platform/files/file_layer.h"
 #include "platform/files/handed_bytes.h"
+#include "platform/paths/descriptor.h"
 
 namespace platform {
 
 class FileFollower final : public Follower {
  public:
-  // Takes `descriptor` (closed with the follower), open on the file at
-  // host path `path`. The file holds its final bytes up to `firstBlockAt`,
-  // where the writer that counts into `handed` began.
-  FileFollower(int descriptor, std::string path, std::uint64_t firstBlockAt,
+  // Reads through `descriptor`, open on the file at host path `path`. The
+  // file holds its final bytes up to `firstBlockAt`, where the writer that
+  // counts into `handed` began.
+  FileFollower(Descriptor descriptor, std::string path, std::uint64_t firstBlockAt,
                std::shared_ptr<HandedBytes> handed);
-  ~FileFollower() override;
+  ~FileFollower() override = default;
   FileFollower(const FileFollower&) = delete;
   FileFollower& operator=(const FileFollower&) = delete;
 
@@ -46,7 +47,7 @@ class FileFollower final : public Follower {
   static constexpr std::size_t kReadSize = 128 * kBlockSize;
 
  private:
-  int descriptor_;
+  Descriptor descriptor_;
   std::string path_;
   std::uint64_t firstBlockAt_;
   std::shared_ptr<HandedBytes> handed_;

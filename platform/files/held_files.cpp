@@ -66,7 +66,7 @@ std::size_t HeldFiles::hold(HeldFile&& file) {
     record.length = file.sizeAtOpen;
     record.start = file.start;
     record.overwritten = file.overwritten;
-    if (!recordOf(file.descriptor, record)) {
+    if (!recordOf(file.descriptor.get(), record)) {
       const int error = errno;
       base::raise(errorCodeFor(FileOperation::Read, error),
                   fileFailure("cannot read", file.place.path(), error));
@@ -95,9 +95,9 @@ void HeldFiles::rollBack() noexcept {
         }
         continue;
       }
-      if (!cutBack(file->descriptor, file->sizeAtOpen) ||
-          !writeAt(file->descriptor, file->overwritten, file->start) ||
-          !syncFile(file->descriptor)) {
+      const int descriptor = file->descriptor.get();
+      if (!cutBack(descriptor, file->sizeAtOpen) ||
+          !writeAt(descriptor, file->overwritten, file->start) || !syncFile(descriptor)) {
         durable = false;
       }
     }
@@ -115,7 +115,7 @@ void HeldFiles::keep(Channel spentChannel) {
     HeldFile& file = files_[i];
     if (file.channel == spentChannel) {
       spent = i;
-    } else if (file.regular && !syncFile(file.descriptor)) {
+    } else if (file.regular && !syncFile(file.descriptor.get())) {
       const int error = errno;
       base::raise(errorCodeFor(FileOperation::Write, error),
                   fileFailure("cannot make sure the disk holds", file.place.path(), error));
@@ -141,11 +141,7 @@ void HeldFiles::release() noexcept {
   } else {
     journal_.abandon();
   }
-  for (HeldFile& file : files_) {
-    if (file.descriptor >= 0) {
-      ::close(file.descriptor);
-    }
-  }
+  // The descriptors close with the list, and the locks with them.
   files_.clear();
   keep_ = false;
   spent_.reset();

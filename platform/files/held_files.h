@@ -19,6 +19,7 @@
 
 #include "platform/files/file_layer.h"
 #include "platform/files/run_journal.h"
+#include "platform/paths/descriptor.h"
 #include "platform/paths/file_place.h"
 
 namespace platform {
@@ -27,9 +28,9 @@ namespace platform {
 struct HeldFile {
   FilePlace place;  // its path() is the host path it was opened by
   FileIdentity identity;
-  int descriptor = -1;   // the run's own, which keeps the lock
-  bool created = false;  // the run made the file: rolling back removes it
-  bool regular = true;   // only a regular file can be cut back
+  Descriptor descriptor;  // the run's own, which keeps the lock
+  bool created = false;   // the run made the file: rolling back removes it
+  bool regular = true;    // only a regular file can be cut back
   std::uint64_t sizeAtOpen = 0;
   std::uint64_t start = 0;          // where appending began
   std::string overwritten;          // the bytes from start to sizeAtOpen

@@ -92,30 +92,24 @@ void stopAndJoin(std::thread& thread, const std::atomic<bool>& ended, ThreadSlee
 
 RunWait::RunWait() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-RunWait::~RunWait() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-  }
-}
-
 void RunWait::wake() const {
   const std::uint64_t one = 1;
-  [[maybe_unused]] const auto written = ::write(fd_, &one, sizeof one);
+  [[maybe_unused]] const auto written = ::write(fd_.get(), &one, sizeof one);
 }
 
 void RunWait::block(WaitWatch* watch) {
   // poll(2) passes over a negative descriptor: no watch, no entry.
   const int watched = watch != nullptr ? watch->descriptor() : -1;
   std::array<pollfd, 3> ready = {
-      {{fd_, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}, {watched, POLLIN, 0}}};
+      {{fd_.get(), POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}, {watched, POLLIN, 0}}};
   // Without an eventfd (none could be made) the wait looks again every
   // millisecond rather than hang.
-  const int timeout = fd_ >= 0 ? -1 : 1;
+  const int timeout = fd_.valid() ? -1 : 1;
   while (::poll(ready.data(), ready.size(), timeout) < 0 && errno == EINTR &&
          pendingSignal() == 0) {
   }
   std::uint64_t wakes = 0;
-  [[maybe_unused]] const auto drained = ::read(fd_, &wakes, sizeof wakes);
+  [[maybe_unused]] const auto drained = ::read(fd_.get(), &wakes, sizeof wakes);
   checkSignals();
   if (watched >= 0) {
     watch->seen(ready[2].revents);

@@ -16,6 +16,7 @@
 
 #include "platform/files/file_layer.h"
 #include "platform/files/wait_watch.h"
+#include "platform/paths/descriptor.h"
 
 namespace platform {
 
@@ -144,7 +145,6 @@ class ThreadSleep {
 class RunWait {
  public:
   RunWait();
-  ~RunWait();
   RunWait(const RunWait&) = delete;
   RunWait& operator=(const RunWait&) = delete;
 
@@ -174,7 +174,7 @@ class RunWait {
 
   void block(WaitWatch* watch);
 
-  int fd_;
+  Descriptor fd_;
   std::atomic<bool> waiting_ = false;
 };
 

@@ -619,15 +619,14 @@ RunJournal::~RunJournal() {
 }
 
 void RunJournal::abandon() noexcept {
-  for (const Journal& journal : journals_) {
-    ::close(journal.descriptor);
-  }
+  // The descriptors close with the list, and the locks with them.
   journals_.clear();
   spent_.reset();
 }
 
 void RunJournal::append(Journal& journal, std::string_view line) {
-  if (!writeAllAt(journal.descriptor, line, journal.length) || !syncFile(journal.descriptor)) {
+  if (!writeAllAt(journal.descriptor.get(), line, journal.length) ||
+      !syncFile(journal.descriptor.get())) {
     const int error = errno;
     base::raise(errorCodeFor(FileOperation::Write, error),
                 fileFailure("cannot write the journal", journal.place.path(), error));
@@ -643,8 +642,8 @@ void RunJournal::add(const FilePlace& place, const JournalFile& file) {
   }
   const std::string text = journalHeader(run_) + journalFileLine(file);
   journals_.reserve(journals_.size() + 1);
-  const int descriptor = journalPlace->open(O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-  if (descriptor < 0) {
+  Descriptor descriptor(journalPlace->open(O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+  if (!descriptor.valid()) {
     const int error = errno;
     if (error == EEXIST) {
       // One is there: another run's, whose run lives on.
@@ -655,18 +654,17 @@ void RunJournal::add(const FilePlace& place, const JournalFile& file) {
     base::raise(errorCodeFor(FileOperation::CreateAppend, error),
                 fileFailure("cannot create the journal", journalPlace->path(), error));
   }
-  if (!lockExclusively(descriptor) || !writeAllAt(descriptor, text, 0) || !syncFile(descriptor) ||
-      !journalPlace->syncFolder()) {
+  if (!lockExclusively(descriptor.get()) || !writeAllAt(descriptor.get(), text, 0) ||
+      !syncFile(descriptor.get()) || !journalPlace->syncFolder()) {
     const int error = errno;
-    if (const auto identity = identityOf(descriptor)) {
+    if (const auto identity = identityOf(descriptor.get())) {
       journalPlace->removeIf(*identity);
     }
-    ::close(descriptor);
     base::raise(errorCodeFor(FileOperation::Write, error),
                 fileFailure("cannot write the journal", journalPlace->path(), error));
   }
   // Room was made before: this allocates nothing now.
-  journals_.push_back({std::move(*journalPlace), descriptor, text.size(), file});
+  journals_.push_back({std::move(*journalPlace), std::move(descriptor), text.size(), file});
 }
 
 void RunJournal::complete(std::optional<FileIdentity> spent) {
@@ -711,7 +709,7 @@ void RunJournal::end() noexcept {
   for (const bool ofSpent : {true, false}) {
     for (const Journal& journal : journals_) {
       if (isOf(journal, spent_) == ofSpent) {
-        if (const auto identity = identityOf(journal.descriptor)) {
+        if (const auto identity = identityOf(journal.descriptor.get())) {
           journal.place.removeIf(*identity);
         }
       }

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "platform/files/sha256.h"
+#include "platform/paths/descriptor.h"
 #include "platform/paths/file_place.h"
 
 namespace platform {
@@ -150,7 +151,7 @@ class RunJournal {
  private:
   struct Journal {
     FilePlace place;
-    int descriptor = -1;
+    Descriptor descriptor;     // locked while the run lives
     std::uint64_t length = 0;  // bytes written so far
     JournalFile file;          // the file it lies beside
   };

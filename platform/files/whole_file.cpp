@@ -10,6 +10,7 @@
 #include "base/error_code.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/file_failure.h"
+#include "platform/paths/descriptor.h"
 #include "platform/paths/file_place.h"
 #include "platform/signals/signals.h"
 
@@ -32,13 +33,12 @@ std::string nameOf(const std::string& path) {
 // `what` is the file whose name it is ("the picture").
 void syncFolder(const std::string& folder, const std::string& what) {
   const std::string doing = "cannot make " + what + "'s name last in the folder";
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) {
+  const Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!descriptor.valid()) {
     fail(FileOperation::Replace, errno, doing, folder);
   }
-  const int result = ::fsync(descriptor);
+  const int result = ::fsync(descriptor.get());
   const int error = errno;
-  ::close(descriptor);
   // Some file systems cannot sync a folder; what they hold is then as safe
   // as they make it.
   if (result != 0 && error != EINVAL && error != EROFS) {
@@ -113,8 +113,9 @@ WholeFile::WholeFile(std::string path, std::string what)
                            std::to_string(::getpid()) + "-";
   for (int attempt = 0;; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
-    descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor_ >= 0) {
+    descriptor_ =
+        Descriptor(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (descriptor_.valid()) {
       temporary_ = std::move(candidate);
       return;
     }
@@ -129,10 +130,7 @@ WholeFile::~WholeFile() {
 }
 
 void WholeFile::discard() noexcept {
-  if (descriptor_ >= 0) {
-    ::close(descriptor_);
-    descriptor_ = -1;
-  }
+  descriptor_.reset();
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
     temporary_.clear();
@@ -141,7 +139,7 @@ void WholeFile::discard() noexcept {
 
 void WholeFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    const ssize_t written = ::write(descriptor_.get(), bytes.data(), bytes.size());
     if (written < 0) {
       const int error = errno;
       checkSignals();
@@ -162,22 +160,19 @@ void WholeFile::write(std::string_view bytes) {
 void WholeFile::finishWriting() {
   // The file that is replaced keeps its permissions.
   struct stat old {};
-  if (::stat(path_.c_str(), &old) == 0 && ::fchmod(descriptor_, old.st_mode & 07777) != 0) {
+  if (::stat(path_.c_str(), &old) == 0 && ::fchmod(descriptor_.get(), old.st_mode & 07777) != 0) {
     fail(FileOperation::Replace, errno, "cannot give " + what_ + " the permissions of", path_);
   }
-  while (::fsync(descriptor_) != 0) {
+  while (::fsync(descriptor_.get()) != 0) {
     const int error = errno;
     checkSignals();
     if (error != EINTR) {
       fail(FileOperation::Replace, error, "cannot write " + what_, path_);
     }
   }
-  if (::close(descriptor_) != 0) {
-    const int error = errno;
-    descriptor_ = -1;
-    fail(FileOperation::Replace, error, "cannot write " + what_, path_);
+  if (!descriptor_.close()) {
+    fail(FileOperation::Replace, errno, "cannot write " + what_, path_);
   }
-  descriptor_ = -1;
   // The last moment a signal still takes the new file back.
   checkSignals();
 }

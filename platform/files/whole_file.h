@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/paths/descriptor.h"
+
 namespace platform {
 
 // Why no file can be made at `path`, in a few words ("there is no folder
@@ -62,7 +64,7 @@ class WholeFile {
   std::string path_;
   std::string what_;
   std::string temporary_;
-  int descriptor_ = -1;
+  Descriptor descriptor_;
 };
 
 }  // namespace platform
