@@ -405,21 +405,19 @@ void Channels::openInput(Channel channel, std::string_view typedName, ReadProgre
     ::close(descriptor);
     base::raise(ErrorCode::FileNotFound, fileFailure("cannot read", path, error));
   }
+  // The channel opens only on a file read from where it was asked: one that
+  // cannot start there leaves it closed.
+  if (from > 0 && ::lseek(descriptor, static_cast<off_t>(from), SEEK_SET) < 0) {
+    const int error = errno;
+    ::close(descriptor);
+    base::raise(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
+  }
   slot.descriptor = descriptor;
   slot.mode = Mode::Input;
   slot.identity = {status.st_dev, status.st_ino};
   slot.path = path;
   slot.sizeAtOpen = static_cast<std::uint64_t>(status.st_size);
-  slot.read = 0;
-  if (from > 0) {
-    if (::lseek(descriptor, static_cast<off_t>(from), SEEK_SET) < 0) {
-      const int error = errno;
-      ::close(descriptor);
-      base::raise(errorCodeFor(FileOperation::Read, error),
-                  fileFailure("cannot read", path, error));
-    }
-    slot.read = from;
-  }
+  slot.read = from;
   slot.progress = progress;
   // A long file is read ahead on a thread of its own while the blocks read
   // before are taken.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "base/raised_error_test_support.h"
 #include "base/skip_test_support.h"
 #include "platform/files/temporary_folder_test_support.h"
+#include "platform/paths/descriptor.h"
 
 namespace platform {
 namespace {
@@ -530,6 +532,25 @@ TEST(Channels, ALeftoverTurnedDownIsPassedOver) {
   EXPECT_EQ(channels.mended()[0].notCopiedBytes, 6U);
   channels.openInput(Channel::Work, "mysys.txt", nullptr, 6);
   EXPECT_EQ(channels.readBlock(Channel::Work), "new");
+}
+
+// An input that cannot start where the run asks (a pipe cannot seek) is no
+// channel: it stays closed, its descriptor gone, and opens on another file.
+TEST(Channels, AnInputThatCannotStartWhereAskedStaysClosed) {
+  const TemporaryFolder folder;
+  std::array<int, 2> ends{};
+  ASSERT_EQ(::pipe(ends.data()), 0);
+  const Descriptor readEnd(ends[0]);
+  const Descriptor writeEnd(ends[1]);
+  std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(readEnd.get()),
+                                  folder.file("pipe.txt"));
+  folder.put("mysys.txt", "line\r\n");
+  Channels channels(folder.path());
+  EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(Channel::Work, "pipe.txt", nullptr, 6); }),
+            ErrorCode::PathFileAccessError);
+  EXPECT_FALSE(channels.isOpen(Channel::Work));
+  channels.openInput(Channel::Work, "mysys.txt");
+  EXPECT_EQ(channels.readBlock(Channel::Work), "line\r\n");
 }
 
 // Reading again from any place leaves the reading in order where it was.
