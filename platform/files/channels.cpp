@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "base/error_code.h"
@@ -26,6 +27,43 @@ namespace {
 
 using base::ErrorCode;
 
+// One read(2) or pread(2) (`read`), tried again as long as what interrupts
+// it is a signal that does not end the run; -1 with errno set when the host
+// refuses.
+template <class Read>
+ssize_t uninterrupted(const Read& read) {
+  for (;;) {
+    const ssize_t got = read();
+    if (got >= 0 || errno != EINTR) {
+      return got;
+    }
+    checkSignals();
+  }
+}
+
+// Up to `size` bytes at `offset`, read once (uninterrupted).
+ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset) {
+  return uninterrupted([&] { return ::pread(descriptor, into, size, static_cast<off_t>(offset)); });
+}
+
+// Reads `size` bytes at `offset`, fewer only where the file ends first:
+// how many; nothing, with errno set, when the host refuses.
+std::optional<std::size_t> readAllAt(int descriptor, char* into, std::size_t size,
+                                     std::uint64_t offset) {
+  std::size_t have = 0;
+  while (have < size) {
+    const ssize_t got = readAt(descriptor, into + have, size - have, offset + have);
+    if (got < 0) {
+      return std::nullopt;
+    }
+    if (got == 0) {
+      break;
+    }
+    have += static_cast<std::size_t>(got);
+  }
+  return have;
+}
+
 // Where appending starts in an open file, and the bytes from there to its
 // end: the first Ctrl-Z of its last 128 bytes, or its end.
 struct AppendStart {
@@ -40,30 +78,18 @@ bool findAppendStart(int descriptor, const struct stat& status, AppendStart& fou
     found = {};
     return true;
   }
-  constexpr auto kWindow = static_cast<off_t>(kCtrlZWindow);
-  const off_t start = status.st_size > kWindow ? status.st_size - kWindow : 0;
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const std::uint64_t start = size > kCtrlZWindow ? size - kCtrlZWindow : 0;
   std::array<char, kCtrlZWindow> tail{};
-  off_t have = 0;
-  while (have < status.st_size - start) {
-    const ssize_t got =
-        ::pread(descriptor, tail.data() + have,
-                static_cast<std::size_t>(status.st_size - start - have), start + have);
-    if (got < 0 && errno == EINTR) {
-      checkSignals();
-      continue;
-    }
-    if (got < 0) {
-      return false;
-    }
-    if (got == 0) {
-      break;  // shrunk meanwhile: its end is where it ends now
-    }
-    have += got;
+  // Shrunk meanwhile, its end is where it ends now.
+  const std::optional<std::size_t> have =
+      readAllAt(descriptor, tail.data(), static_cast<std::size_t>(size - start), start);
+  if (!have) {
+    return false;
   }
-  const auto at = static_cast<off_t>(
-      appendStartIn(std::string_view(tail.data(), static_cast<std::size_t>(have))));
-  found.position = start + at;
-  found.overwritten.assign(tail.data() + at, static_cast<std::size_t>(have - at));
+  const std::size_t at = appendStartIn(std::string_view(tail.data(), *have));
+  found.position = static_cast<off_t>(start + at);
+  found.overwritten.assign(tail.data() + at, *have - at);
   return ::lseek(descriptor, found.position, SEEK_SET) >= 0;
 }
 
@@ -81,20 +107,8 @@ constexpr int kOpenAttempts = 5;
 bool readBefore(int descriptor, std::uint64_t end, std::string& bytes) {
   const std::uint64_t from = end > kLeftoverTail ? end - kLeftoverTail : 0;
   bytes.assign(static_cast<std::size_t>(end - from), '\0');
-  std::size_t have = 0;
-  while (have < bytes.size()) {
-    const ssize_t got = ::pread(descriptor, bytes.data() + have, bytes.size() - have,
-                                static_cast<off_t>(from + have));
-    if (got < 0 && errno == EINTR) {
-      checkSignals();
-      continue;
-    }
-    if (got <= 0) {
-      return false;
-    }
-    have += static_cast<std::size_t>(got);
-  }
-  return true;
+  const std::optional<std::size_t> have = readAllAt(descriptor, bytes.data(), bytes.size(), from);
+  return have && *have == bytes.size();
 }
 
 }  // namespace
@@ -577,26 +591,21 @@ bool Channels::fill(Slot& slot) const {
     }
     return got > 0;
   }
-  for (;;) {
-    slot.in = slot.inBuffer.data();
-    const ssize_t got = ::read(slot.descriptor, slot.inBuffer.data(), kBlockSize);
-    if (got < 0 && errno == EINTR) {
-      checkSignals();
-      continue;
-    }
-    if (got < 0) {
-      const int error = errno;
-      base::raise(errorCodeFor(FileOperation::Read, error),
-                  fileFailure("cannot read", slot.path, error));
-    }
-    slot.used = static_cast<std::size_t>(got);
-    slot.next = 0;
-    slot.read += slot.used;
-    if (slot.progress != nullptr && got > 0) {
-      slot.progress->blockRead(slot.read, slot.sizeAtOpen);
-    }
-    return got > 0;
+  slot.in = slot.inBuffer.data();
+  const ssize_t got =
+      uninterrupted([&slot] { return ::read(slot.descriptor, slot.inBuffer.data(), kBlockSize); });
+  if (got < 0) {
+    const int error = errno;
+    base::raise(errorCodeFor(FileOperation::Read, error),
+                fileFailure("cannot read", slot.path, error));
   }
+  slot.used = static_cast<std::size_t>(got);
+  slot.next = 0;
+  slot.read += slot.used;
+  if (slot.progress != nullptr && got > 0) {
+    slot.progress->blockRead(slot.read, slot.sizeAtOpen);
+  }
+  return got > 0;
 }
 
 std::size_t Channels::readAgain(Channel channel, std::uint64_t offset, char* into,
@@ -607,19 +616,13 @@ std::size_t Channels::readAgain(Channel channel, std::uint64_t offset, char* int
   if (slot.progress != nullptr) {
     slot.progress->blockRead(slot.read, slot.sizeAtOpen);
   }
-  for (;;) {
-    const ssize_t got = ::pread(slot.descriptor, into, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) {
-      checkSignals();
-      continue;
-    }
-    if (got < 0) {
-      const int error = errno;
-      base::raise(errorCodeFor(FileOperation::Read, error),
-                  fileFailure("cannot read again", slot.path, error));
-    }
-    return static_cast<std::size_t>(got);
+  const ssize_t got = readAt(slot.descriptor, into, size, offset);
+  if (got < 0) {
+    const int error = errno;
+    base::raise(errorCodeFor(FileOperation::Read, error),
+                fileFailure("cannot read again", slot.path, error));
   }
+  return static_cast<std::size_t>(got);
 }
 
 void Channels::keepFiles(Channel spent) {
