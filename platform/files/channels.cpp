@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
-#include <new>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "base/error_code.h"
@@ -64,33 +64,48 @@ std::optional<std::size_t> readAllAt(int descriptor, char* into, std::size_t siz
   return have;
 }
 
+[[noreturn]] void failRead(const std::string& path, int error) {
+  base::raise(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
+}
+
+// What the host says of the file open on `descriptor` (at `path`).
+struct stat statusOf(int descriptor, const std::string& path) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    failRead(path, errno);
+  }
+  return status;
+}
+
 // Where appending starts in an open file, and the bytes from there to its
 // end: the first Ctrl-Z of its last 128 bytes, or its end.
 struct AppendStart {
-  off_t position = 0;
+  std::uint64_t position = 0;
   std::string overwritten;
 };
 
-// False with errno set when the file cannot be read.
-bool findAppendStart(int descriptor, const struct stat& status, AppendStart& found) {
+// The file open on `descriptor` (at `path`, described by `status`) is left
+// positioned there.
+AppendStart appendStartOf(int descriptor, const struct stat& status, const std::string& path) {
   // A device or pipe named as the file has no end to look for.
   if (!S_ISREG(status.st_mode) || status.st_size == 0) {
-    found = {};
-    return true;
+    return {};
   }
   const auto size = static_cast<std::uint64_t>(status.st_size);
-  const std::uint64_t start = size > kCtrlZWindow ? size - kCtrlZWindow : 0;
+  const std::uint64_t from = size > kCtrlZWindow ? size - kCtrlZWindow : 0;
   std::array<char, kCtrlZWindow> tail{};
   // Shrunk meanwhile, its end is where it ends now.
   const std::optional<std::size_t> have =
-      readAllAt(descriptor, tail.data(), static_cast<std::size_t>(size - start), start);
+      readAllAt(descriptor, tail.data(), static_cast<std::size_t>(size - from), from);
   if (!have) {
-    return false;
+    failRead(path, errno);
   }
   const std::size_t at = appendStartIn(std::string_view(tail.data(), *have));
-  found.position = static_cast<off_t>(start + at);
-  found.overwritten.assign(tail.data() + at, *have - at);
-  return ::lseek(descriptor, found.position, SEEK_SET) >= 0;
+  AppendStart found{from + at, std::string(tail.data() + at, *have - at)};
+  if (::lseek(descriptor, static_cast<off_t>(found.position), SEEK_SET) < 0) {
+    failRead(path, errno);
+  }
+  return found;
 }
 
 // A file that takes no more blocks than these is written without a thread.
@@ -111,6 +126,26 @@ bool readBefore(int descriptor, std::uint64_t end, std::string& bytes) {
   return have && *have == bytes.size();
 }
 
+// The file an open made, removed again unless the run comes to hold it, so
+// a failed open leaves nothing of its own behind. It goes while the open
+// still has the file locked: no other run can have taken it up meanwhile.
+class MadeUntilHeld {
+ public:
+  explicit MadeUntilHeld(const HeldFile& file) : file_(file.created ? &file : nullptr) {}
+  ~MadeUntilHeld() {
+    if (file_ != nullptr) {
+      file_->place.removeIf(file_->identity);
+    }
+  }
+  MadeUntilHeld(const MadeUntilHeld&) = delete;
+  MadeUntilHeld& operator=(const MadeUntilHeld&) = delete;
+
+  void held() { file_ = nullptr; }
+
+ private:
+  const HeldFile* file_;
+};
+
 }  // namespace
 
 Channels::Channels(std::string folder) : folder_(std::move(folder)) {}
@@ -124,19 +159,17 @@ bool Channels::isOpen(Channel channel) const {
   return slotOf(channel).mode != Mode::Closed;
 }
 
-int Channels::openReadWrite(const FilePlace& place, const std::string& linkTarget, bool& created) {
+Descriptor Channels::openReadWrite(const FilePlace& place, const std::string& linkTarget,
+                                   bool& created) {
   const std::string& path = place.path();
   created = false;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     checkSignals();
     // Links were followed on the way here by the rule for shared folders;
     // one put in the name's place since is not.
-    const int descriptor = place.open(O_RDWR | O_NOFOLLOW);
-    if (descriptor >= 0) {
+    Descriptor descriptor(place.open(O_RDWR | O_NOFOLLOW));
+    if (descriptor.valid() || errno == ELOOP) {
       return descriptor;
-    }
-    if (errno == ELOOP) {
-      return -1;
     }
     if (errno == ENOENT) {
       // A symbolic link to nothing: no file is made through it, and the
@@ -147,8 +180,8 @@ int Channels::openReadWrite(const FilePlace& place, const std::string& linkTarge
         detail.append(", which is not there");
         base::raise(errorCodeFor(FileOperation::OpenAppend, ENOENT), std::move(detail));
       }
-      const int made = place.open(O_RDWR | O_CREAT | O_EXCL, 0666);
-      if (made >= 0) {
+      Descriptor made(place.open(O_RDWR | O_CREAT | O_EXCL, 0666));
+      if (made.valid()) {
         created = true;
         return made;
       }
@@ -162,9 +195,7 @@ int Channels::openReadWrite(const FilePlace& place, const std::string& linkTarge
     // It exists but refuses reading and writing: writing alone is tried once,
     // and even when that works appending cannot go on without reading.
     const int error = errno;
-    const int writeOnly = place.open(O_WRONLY | O_NOFOLLOW);
-    if (writeOnly >= 0) {
-      ::close(writeOnly);
+    if (const Descriptor writeOnly(place.open(O_WRONLY | O_NOFOLLOW)); writeOnly.valid()) {
       base::raise(ErrorCode::PathFileAccessError,
                   "cannot append to " + path +
                       ": it may be written but not read, and appending reads its end first");
@@ -224,8 +255,9 @@ void Channels::openAppend(Channel channel, std::string_view typedName,
     // that is no link, and is opened through it alone.
     Reached reached = placeAtLinksEnd(*place);
     bool created = false;
-    const int descriptor = openReadWrite(reached.place, reached.linkTarget, created);
-    if (descriptor >= 0 && holdOpened(channel, descriptor, reached.place, created, keepsLeftover)) {
+    Descriptor descriptor = openReadWrite(reached.place, reached.linkTarget, created);
+    if (descriptor.valid() && holdOpened(channel, std::move(descriptor), std::move(reached.place),
+                                         created, keepsLeftover)) {
       return;
     }
   }
@@ -235,147 +267,125 @@ void Channels::openAppend(Channel channel, std::string_view typedName,
                   ": other runs kept giving its name to files of their own; try again");
 }
 
-bool Channels::holdOpened(Channel channel, int descriptor, FilePlace& place, bool created,
+bool Channels::holdOpened(Channel channel, Descriptor descriptor, FilePlace place, bool created,
                           LeftoverCheck keepsLeftover) {
-  Slot& slot = slotOf(channel);
-  // The place's path names the file until the place is held; nothing is
-  // copied before then, so memory running out leaves nothing made behind.
-  const std::string& path = place.path();
-  const auto fail = [descriptor](ErrorCode code, std::string detail) {
-    ::close(descriptor);
-    base::raise(code, std::move(detail));
-  };
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
-    const int error = errno;
-    fail(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
-  }
-  const FileIdentity identity{status.st_dev, status.st_ino};
-  // Appending to a file this run is reading (the work file named as the
-  // catalog) would read its own output for ever.
-  for (const Slot& other : slots_) {
-    if (other.mode != Mode::Closed && other.identity == identity) {
-      fail(ErrorCode::PathFileAccessError, "cannot append to " + path +
-                                               ": it is the file this run is reading (" +
-                                               other.path + "); name another catalog");
-    }
-  }
-
-  std::optional<std::size_t> held = held_.find(identity);
+  const struct stat status = statusOf(descriptor.get(), place.path());
   const bool regular = S_ISREG(status.st_mode);
-  if (!held && regular) {
-    if (beforeLock_) {
-      beforeLock_(path);
-    }
-    if (!lockExclusively(descriptor)) {
-      fail(errorCodeFor(FileOperation::Lock, EWOULDBLOCK),
-           "cannot append to " + path + ": " + lockHolderOf(identity) +
-               " is using it; wait for that run to end, or name another file");
-    }
-    // The lock is on the file opened; the name must still lead to it, or
-    // another run is done with it and may have removed it.
-    if (place.identity() != identity) {
-      ::close(descriptor);
-      return false;
-    }
-    // What a dead run left beside it is put in order first; the file may
-    // be cut back or gone after, so it is opened again.
-    bool resolved = false;
-    try {
-      if (std::optional<DeadRun> dead = HeldFiles::resolveDeadRun(place, descriptor, created)) {
-        mended_.push_back({std::move(dead), {}, 0});
-        resolved = true;
-      }
-    } catch (...) {
-      ::close(descriptor);
-      if (created) {
-        place.removeIf(identity);
-      }
-      throw;
-    }
-    if (resolved) {
-      // Opened again, a file this run made would be taken for one it
-      // found, and a failed run would leave it behind.
-      ::close(descriptor);
-      if (created) {
-        place.removeIf(identity);
-      }
-      return false;
-    }
+  // The file as this run finds it, the place's path naming it. Up to the
+  // guard below nothing is allocated but to raise, so memory running out
+  // cannot leave a file this open made behind.
+  HeldFile found{std::move(place),
+                 FileIdentity{status.st_dev, status.st_ino},
+                 Descriptor(),
+                 created,
+                 regular,
+                 regular ? static_cast<std::uint64_t>(status.st_size) : 0,
+                 0,
+                 {},
+                 channel};
+  const std::string& path = found.place.path();
+  refuseWhatIsRead(found.identity, path);
+  std::optional<std::size_t> held = held_.find(found.identity);
+  // A file this run holds already was locked and put in order then.
+  const bool first = !held && regular;
+  if (first && !lockAsNamed(descriptor.get(), found.place, found.identity)) {
+    return false;
   }
-
-  AppendStart start;
-  std::uint64_t readFrom = 0;
-  try {
-    if (!findAppendStart(descriptor, status, start)) {
-      const int error = errno;
-      fail(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
-    }
-    if (!held && regular && keepsLeftover != nullptr && start.position > 0) {
-      std::string last;
-      if (!readBefore(descriptor, static_cast<std::uint64_t>(start.position), last)) {
-        const int error = errno;
-        fail(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
-      }
-      if (!keepsLeftover(last)) {
-        // Not copied: it stays in the file, which a failed run puts back as
-        // it found it, but the text read back begins after it.
-        readFrom = static_cast<std::uint64_t>(start.position);
-        mended_.push_back({std::nullopt, path, readFrom});
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    // Memory ran out before the file was held, so no rollback would find
-    // it: what this open began goes now, and a file it made with it.
-    ::close(descriptor);
-    if (created) {
-      place.removeIf(identity);
-    }
-    throw;
+  // Locked, a file this open made is no other run's: from here on every
+  // way out but holding it removes it.
+  MadeUntilHeld made(found);
+  if (first && mendDeadRun(found.place, descriptor.get(), created)) {
+    // Opened again, a file this run made would be taken for one it found,
+    // and a failed run would leave it behind.
+    return false;
   }
+  AppendStart start = appendStartOf(descriptor.get(), status, path);
+  const std::uint64_t readFrom =
+      first ? textReadFrom(descriptor.get(), start.position, path, keepsLeftover) : 0;
+  const FileIdentity identity = found.identity;
   if (!held) {
-    // The list keeps a descriptor of its own, which holds the lock after
-    // the channel closes and lets the file be cut back at the end.
-    const int kept = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (kept < 0) {
-      const int error = errno;
-      if (created) {
-        place.removeIf(identity);
-      }
-      fail(ErrorCode::TooManyFiles, fileFailure("cannot keep open", path, error));
-    }
-    HeldFile file{std::move(place),
-                  identity,
-                  Descriptor(kept),
-                  created,
-                  regular,
-                  regular ? static_cast<std::uint64_t>(status.st_size) : 0,
-                  static_cast<std::uint64_t>(start.position),
-                  std::move(start.overwritten),
-                  channel};
-    try {
-      held = held_.hold(std::move(file));
-    } catch (...) {
-      // Not held, so no rollback would find it (journaling it failed, or
-      // memory ran out): what this open began goes now.
-      ::close(descriptor);
-      if (created) {
-        file.place.removeIf(identity);  // NOLINT(bugprone-use-after-move): left as it was
-      }
-      throw;
-    }
+    found.start = start.position;
+    found.overwritten = std::move(start.overwritten);
+    held = holdFound(std::move(found), descriptor);
+    made.held();
   }
-  slot.descriptor = descriptor;
+  Slot& slot = slotOf(channel);
+  slot.descriptor = std::move(descriptor);
   slot.mode = Mode::Append;
   slot.identity = identity;
   slot.path = held_[*held].place.path();
   slot.held = *held;
   slot.handed = 0;
-  slot.start = static_cast<std::uint64_t>(start.position);
+  slot.start = start.position;
   slot.readFrom = readFrom;
   slot.blocksWritten = 0;
   slot.sizeAtOpen = regular ? static_cast<std::uint64_t>(status.st_size) : 0;
   return true;
+}
+
+void Channels::refuseWhatIsRead(const FileIdentity& identity, const std::string& path) const {
+  // Appending to a file this run is reading (the work file named as the
+  // catalog) would read its own output for ever.
+  for (const Slot& other : slots_) {
+    if (other.mode != Mode::Closed && other.identity == identity) {
+      base::raise(ErrorCode::PathFileAccessError, "cannot append to " + path +
+                                                      ": it is the file this run is reading (" +
+                                                      other.path + "); name another catalog");
+    }
+  }
+}
+
+bool Channels::lockAsNamed(int descriptor, const FilePlace& place,
+                           const FileIdentity& identity) const {
+  if (beforeLock_) {
+    beforeLock_(place.path());
+  }
+  if (!lockExclusively(descriptor)) {
+    base::raise(errorCodeFor(FileOperation::Lock, EWOULDBLOCK),
+                "cannot append to " + place.path() + ": " + lockHolderOf(identity) +
+                    " is using it; wait for that run to end, or name another file");
+  }
+  // The lock is on the file opened; the name must still lead to it, or
+  // another run is done with it and may have removed it.
+  return place.identity() == identity;
+}
+
+bool Channels::mendDeadRun(const FilePlace& place, int descriptor, bool created) {
+  std::optional<DeadRun> dead = HeldFiles::resolveDeadRun(place, descriptor, created);
+  if (!dead) {
+    return false;
+  }
+  mended_.push_back({std::move(dead), {}, 0});
+  return true;
+}
+
+std::uint64_t Channels::textReadFrom(int descriptor, std::uint64_t end, const std::string& path,
+                                     LeftoverCheck keepsLeftover) {
+  if (keepsLeftover == nullptr || end == 0) {
+    return 0;
+  }
+  std::string last;
+  if (!readBefore(descriptor, end, last)) {
+    failRead(path, errno);
+  }
+  if (keepsLeftover(last)) {
+    return 0;
+  }
+  // Not copied: it stays in the file, which a failed run puts back as it
+  // found it, but the text read back begins after it.
+  mended_.push_back({std::nullopt, path, end});
+  return end;
+}
+
+std::size_t Channels::holdFound(HeldFile&& found, const Descriptor& descriptor) {
+  // The list keeps a descriptor of its own, which holds the lock after the
+  // channel closes and lets the file be cut back at the end.
+  found.descriptor = descriptor.duplicate();
+  if (!found.descriptor.valid()) {
+    base::raise(ErrorCode::TooManyFiles,
+                fileFailure("cannot keep open", found.place.path(), errno));
+  }
+  return held_.hold(std::move(found));
 }
 
 std::optional<Channels::FoundText> Channels::foundText(Channel channel) const {
@@ -407,26 +417,24 @@ void Channels::openInput(Channel channel, std::string_view typedName, ReadProgre
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Closed);
   const std::string path = hostPathIn(folder_, typedName);
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
+  Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!descriptor.valid()) {
     const int error = errno;
     base::raise(errorCodeFor(FileOperation::OpenInput, error),
                 fileFailure("cannot open for reading", path, error));
   }
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+  if (::fstat(descriptor.get(), &status) != 0 || S_ISDIR(status.st_mode)) {
     const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    ::close(descriptor);
     base::raise(ErrorCode::FileNotFound, fileFailure("cannot read", path, error));
   }
   // The channel opens only on a file read from where it was asked: one that
-  // cannot start there leaves it closed.
-  if (from > 0 && ::lseek(descriptor, static_cast<off_t>(from), SEEK_SET) < 0) {
+  // cannot start there stays closed, its descriptor gone with it.
+  if (from > 0 && ::lseek(descriptor.get(), static_cast<off_t>(from), SEEK_SET) < 0) {
     const int error = errno;
-    ::close(descriptor);
     base::raise(errorCodeFor(FileOperation::Read, error), fileFailure("cannot read", path, error));
   }
-  slot.descriptor = descriptor;
+  slot.descriptor = std::move(descriptor);
   slot.mode = Mode::Input;
   slot.identity = {status.st_dev, status.st_ino};
   slot.path = path;
@@ -437,7 +445,7 @@ void Channels::openInput(Channel channel, std::string_view typedName, ReadProgre
   // before are taken.
   if (S_ISREG(status.st_mode) && slot.sizeAtOpen > kBlocksWithoutThread * kBlockSize) {
     try {
-      slot.reader = std::make_unique<BlockReader>(descriptor);
+      slot.reader = std::make_unique<BlockReader>(slot.descriptor.get());
     } catch (const std::exception&) {
       // No thread to be had: the channel reads its blocks itself.
     }
@@ -466,7 +474,8 @@ void Channels::writeBlock(Channel channel) {
 void Channels::startWriter(Channel channel) noexcept {
   Slot& slot = slotOf(channel);
   try {
-    slot.writer = std::make_unique<BlockWriter>(slot.descriptor, BlockWrites::fromEnvironment());
+    slot.writer =
+        std::make_unique<BlockWriter>(slot.descriptor.get(), BlockWrites::fromEnvironment());
     slot.writerFrom = slot.handed;
   } catch (const std::exception&) {
     // No thread to be had: the channel goes on writing its blocks itself.
@@ -477,7 +486,7 @@ void Channels::startWriter(Channel channel) noexcept {
   if (channel == Channel::Catalog && held_[slot.held].regular) {
     try {
       slot.writeBehind = std::make_unique<WriteBehind>(
-          slot.descriptor, slot.start + slot.writerFrom, slot.writer->handed());
+          slot.descriptor.get(), slot.start + slot.writerFrom, slot.writer->handed());
     } catch (const std::exception&) {
       // Then the fsync at the end waits for the whole file.
     }
@@ -496,7 +505,7 @@ std::unique_ptr<Follower> Channels::follow(Channel channel) {
       return nullptr;
     }
   }
-  Descriptor descriptor(::fcntl(slot.descriptor, F_DUPFD_CLOEXEC, 0));
+  Descriptor descriptor = slot.descriptor.duplicate();
   if (!descriptor.valid()) {
     return nullptr;
   }
@@ -526,7 +535,7 @@ bool Channels::writeDirectly(Channel channel, bool stopOnSignal) {
   Slot& slot = slotOf(channel);
   AppendBuffer& buffer = bufferOf(channel);
   for (;;) {
-    const ssize_t written = ::write(slot.descriptor, buffer.bytes.data(), buffer.used);
+    const ssize_t written = ::write(slot.descriptor.get(), buffer.bytes.data(), buffer.used);
     if (written < 0 && errno == EINTR) {
       if (stopOnSignal && pendingSignal() != 0) {
         return false;
@@ -592,12 +601,10 @@ bool Channels::fill(Slot& slot) const {
     return got > 0;
   }
   slot.in = slot.inBuffer.data();
-  const ssize_t got =
-      uninterrupted([&slot] { return ::read(slot.descriptor, slot.inBuffer.data(), kBlockSize); });
+  const ssize_t got = uninterrupted(
+      [&slot] { return ::read(slot.descriptor.get(), slot.inBuffer.data(), kBlockSize); });
   if (got < 0) {
-    const int error = errno;
-    base::raise(errorCodeFor(FileOperation::Read, error),
-                fileFailure("cannot read", slot.path, error));
+    failRead(slot.path, errno);
   }
   slot.used = static_cast<std::size_t>(got);
   slot.next = 0;
@@ -616,7 +623,7 @@ std::size_t Channels::readAgain(Channel channel, std::uint64_t offset, char* int
   if (slot.progress != nullptr) {
     slot.progress->blockRead(slot.read, slot.sizeAtOpen);
   }
-  const ssize_t got = readAt(slot.descriptor, into, size, offset);
+  const ssize_t got = readAt(slot.descriptor.get(), into, size, offset);
   if (got < 0) {
     const int error = errno;
     base::raise(errorCodeFor(FileOperation::Read, error),
@@ -693,10 +700,7 @@ void Channels::release(Channel channel) noexcept {
   slot.writeBehind.reset();
   slot.writer.reset();
   slot.reader.reset();
-  if (slot.descriptor >= 0) {
-    ::close(slot.descriptor);
-  }
-  slot.descriptor = -1;
+  slot.descriptor.reset();
   slot.mode = Mode::Closed;
   slot.atTextEnd = false;
   slot.used = 0;

@@ -29,6 +29,8 @@
 #include "platform/files/held_files.h"
 #include "platform/files/wait_watch.h"
 #include "platform/files/write_behind.h"
+#include "platform/paths/descriptor.h"
+#include "platform/paths/file_place.h"
 
 namespace platform {
 
@@ -112,7 +114,7 @@ class Channels final : public FileLayer {
  private:
   enum class Mode : unsigned char { Closed, Append, Input };
   struct Slot {
-    int descriptor = -1;
+    Descriptor descriptor;
     Mode mode = Mode::Closed;
     bool atTextEnd = false;      // input: Ctrl-Z met or no byte left
     std::size_t used = 0;        // input: bytes read in
@@ -164,10 +166,11 @@ class Channels final : public FileLayer {
   bool fill(Slot& slot) const;
   void release(Channel channel) noexcept;
   // Opens the file for reading and writing, creating it when missing
-  // (unless it was reached through the link `linkTarget`, not empty); -1
+  // (unless it was reached through the link `linkTarget`, not empty); none
   // when the name has become a link meanwhile; raises the opening's
   // message when neither works.
-  static int openReadWrite(const FilePlace& place, const std::string& linkTarget, bool& created);
+  static Descriptor openReadWrite(const FilePlace& place, const std::string& linkTarget,
+                                  bool& created);
   // The place the symbolic links `place` is lead to (followLinks), and the
   // last link's text (empty when it is no link); raises when a link is
   // refused or leads nowhere.
@@ -176,15 +179,35 @@ class Channels final : public FileLayer {
     std::string linkTarget;
   };
   static Reached placeAtLinksEnd(const FilePlace& place);
-  // Holds a file just opened for appending: locks it, puts in order what a
+  // Holds a file just opened for appending at `place` (made now, when
+  // `created`) and opens the channel on it: locks it, puts in order what a
   // dead run left beside it, judges its text, finds where appending starts
   // and what it overwrites, journals it. False when the name no longer
   // leads to the file locked (it was replaced meanwhile, or a dead run's
   // files were put back) and the open must be tried again; raises
-  // "Permission denied" when another process holds it. On success the
-  // place is the held file's.
-  bool holdOpened(Channel channel, int descriptor, FilePlace& place, bool created,
+  // "Permission denied" when another process holds it. A file it made and
+  // does not hold is removed again, on every way out.
+  bool holdOpened(Channel channel, Descriptor descriptor, FilePlace place, bool created,
                   LeftoverCheck keepsLeftover);
+  // Raises when the file `identity` is one a channel of this run reads.
+  void refuseWhatIsRead(const FileIdentity& identity, const std::string& path) const;
+  // Locks the file open on `descriptor`, found at `place` as `identity`;
+  // false when the name leads to another file by then. Raises "Permission
+  // denied" when another run holds it.
+  bool lockAsNamed(int descriptor, const FilePlace& place, const FileIdentity& identity) const;
+  // Puts in order what a dead run left beside the file just locked, and
+  // notes it (mended()); whether there was any, in which case the file may
+  // be cut back or gone and is to be opened again.
+  bool mendDeadRun(const FilePlace& place, int descriptor, bool created);
+  // Where the text read back from a file found, whose appending starts at
+  // `end`, begins: after a leftover `keepsLeftover` would not copy (noted
+  // in mended()), else at 0.
+  std::uint64_t textReadFrom(int descriptor, std::uint64_t end, const std::string& path,
+                             LeftoverCheck keepsLeftover);
+  // Journals the file found, open on `descriptor`, and takes it into the
+  // list with a descriptor of its own; its index there. Raises, `found`
+  // left as it was, when it cannot.
+  std::size_t holdFound(HeldFile&& found, const Descriptor& descriptor);
 
   std::string folder_;
   std::array<Slot, kChannelCount> slots_;
