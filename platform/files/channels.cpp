@@ -148,7 +148,8 @@ class MadeUntilHeld {
 
 }  // namespace
 
-Channels::Channels(std::string folder) : folder_(std::move(folder)) {}
+Channels::Channels(std::string folder, FileLock lock)
+    : folder_(std::move(folder)), lock_(std::move(lock)) {}
 
 Channels::~Channels() {
   closeAll();
@@ -337,10 +338,7 @@ void Channels::refuseWhatIsRead(const FileIdentity& identity, const std::string&
 
 bool Channels::lockAsNamed(int descriptor, const FilePlace& place,
                            const FileIdentity& identity) const {
-  if (beforeLock_) {
-    beforeLock_(place.path());
-  }
-  if (!lockExclusively(descriptor)) {
+  if (!lock_(descriptor)) {
     base::raise(errorCodeFor(FileOperation::Lock, EWOULDBLOCK),
                 "cannot append to " + place.path() + ": " + lockHolderOf(identity) +
                     " is using it; wait for that run to end, or name another file");

@@ -44,9 +44,15 @@ struct Mended {
 
 class Channels final : public FileLayer {
  public:
+  // How a regular file opened for appending is locked against other runs:
+  // false when another holds it (lockExclusively). A run may give the
+  // file's name to another file between the open and the lock; a test
+  // hands in a lock that does so.
+  using FileLock = std::function<bool(int descriptor)>;
+
   // Names are resolved against `folder` (absolute, as the host gives it);
   // without one, against the process's current directory when a file opens.
-  explicit Channels(std::string folder = {});
+  explicit Channels(std::string folder = {}, FileLock lock = lockExclusively);
   ~Channels() override;
 
   // Appending to a file another process holds is "Permission denied", and
@@ -102,13 +108,6 @@ class Channels final : public FileLayer {
   void watchWaits(WaitWatch* watch) {
     watch_ = watch;
     watchingThread_ = std::this_thread::get_id();
-  }
-
-  // A test's seam: called with the host path of a file opened for
-  // appending, after it is opened and before it is locked, the moment
-  // another run may give its name to another file.
-  void setBeforeLock(std::function<void(const std::string& path)> hook) {
-    beforeLock_ = std::move(hook);
   }
 
  private:
@@ -213,7 +212,7 @@ class Channels final : public FileLayer {
   std::array<Slot, kChannelCount> slots_;
   HeldFiles held_;
   std::vector<Mended> mended_;
-  std::function<void(const std::string&)> beforeLock_;
+  FileLock lock_;
   WaitWatch* watch_ = nullptr;
   std::thread::id watchingThread_;
 };

@@ -207,14 +207,14 @@ TEST(Channels, RollBackRemovesOnlyTheFileTheRunMade) {
 TEST(Channels, AFileReplacedBeforeItsLockIsOpenedAgain) {
   const TemporaryFolder folder;
   folder.put("home.ssc", "old\r\n");
-  Channels channels(folder.path());
   int opens = 0;
-  channels.setBeforeLock([&](const std::string& path) {
-    EXPECT_EQ(path, folder.file("home.ssc"));
+  Channels channels(folder.path(), [&](int descriptor) {
+    EXPECT_EQ(identityOf(descriptor), FilePlace::of(folder.file("home.ssc"))->identity());
     if (++opens == 1) {
       folder.remove("home.ssc");
       folder.put("home.ssc", "made meanwhile\r\n");
     }
+    return lockExclusively(descriptor);
   });
   channels.openAppend(Channel::Catalog, "home.ssc");
   channels.write(Channel::Catalog, "ours\r\n");
