@@ -2,7 +2,8 @@
 
 #include "control/exit_status.h"
 #include "output/catalog_escape.h"
-#include "platform/files/file_survey.h"
+#include "platform/files/file_failure.h"
+#include "platform/files/file_reading.h"
 
 namespace control {
 namespace {
@@ -32,7 +33,7 @@ std::optional<SystemAnswers> readAnswersOf(const std::string& catalogPath,
   const bool read = platform::readFile(
       catalogPath, [&reader](std::string_view bytes) { reader.feed(bytes); }, error);
   if (!read) {
-    err << "vornhelm: cannot read " << catalogPath << ": " << platform::hostWordsOf(error) << '\n';
+    err << "vornhelm: cannot read " << catalogPath << ": " << platform::hostWords(error) << '\n';
     return std::nullopt;
   }
   reader.finish();

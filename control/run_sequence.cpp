@@ -28,7 +28,10 @@
 #include "output/catalog_definitions.h"
 #include "output/catalog_follower.h"
 #include "output/catalog_rewrite.h"
-#include "platform/files/file_survey.h"
+#include "platform/files/file_failure.h"
+#include "platform/files/file_probes.h"
+#include "platform/files/file_reading.h"
+#include "platform/files/folder_space.h"
 #include "platform/paths/file_names.h"
 #include "platform/process/usable_cores.h"
 #include "platform/signals/signals.h"
@@ -49,7 +52,7 @@ std::unique_ptr<plot::BeltPlacer> beltPlacer() {
 
 base::RunTimeError outOfMemory(base::SourcePlace where = base::SourcePlace::current()) {
   return {base::ErrorCode::OutOfMemory, base::placeOf(where),
-          "the host gave the run no more memory: " + platform::hostWordsOf(ENOMEM)};
+          "the host gave the run no more memory: " + platform::hostWords(ENOMEM)};
 }
 
 // The plain line after the report, if memory is left to make it: the

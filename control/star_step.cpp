@@ -5,12 +5,12 @@
 
 #include "base/text_bytes.h"
 #include "control/mended_report.h"
-#include "control/stellar_class.h"
 #include "control/star_entry.h"
+#include "control/stellar_class.h"
 #include "output/catalog_definitions.h"
 #include "platform/files/celestia_data.h"
 #include "platform/files/channels.h"
-#include "platform/files/file_survey.h"
+#include "platform/files/file_reading.h"
 #include "platform/screen/cp437.h"
 
 namespace control {

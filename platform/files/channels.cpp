@@ -16,7 +16,7 @@
 #include "platform/files/file_errors.h"
 #include "platform/files/file_failure.h"
 #include "platform/files/file_follower.h"
-#include "platform/files/file_survey.h"
+#include "platform/files/file_reading.h"
 #include "platform/paths/file_names.h"
 #include "platform/paths/file_place.h"
 #include "platform/paths/followed_links.h"

@@ -1,9 +1,7 @@
-#include "platform/files/file_survey.h"
+#include "platform/files/file_reading.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +10,7 @@
 #include <vector>
 
 #include "platform/files/append_start.h"
-#include "platform/files/file_failure.h"
+#include "platform/files/file_probes.h"
 #include "platform/files/io_thread.h"
 
 namespace platform {
@@ -20,46 +18,30 @@ namespace {
 
 constexpr std::size_t kScanBlock = std::size_t{1} << 20U;
 
-// Whether `path` leads to a regular file, looked at without opening it;
-// false with `error` set when it leads to nothing or to something else.
-bool isRegularFile(const std::string& path, int& error) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    error = errno;
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    error = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
-    return false;
-  }
-  return true;
-}
-
-// The regular file at `path` opened for reading, and its length now; -1
+// The regular file at `path` opened for reading, and its length now; none
 // with `error` set when there is none to read.
-int openToRead(const std::string& path, std::uint64_t& length, int& error) {
+Descriptor openToRead(const std::string& path, std::uint64_t& length, int& error) {
   // Only a regular file is read, and only one is opened: opening a FIFO or
   // a device can change what it does for whoever is at its other end.
   if (!isRegularFile(path, error)) {
-    return -1;
+    return {};
   }
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) {
+  Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!descriptor.valid()) {
     error = errno;
-    return -1;
+    return {};
   }
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    ::close(descriptor);
-    return -1;
+    return {};
   }
   length = static_cast<std::uint64_t>(status.st_size);
   return descriptor;
 }
 
-// Reads `length` bytes of the open file from its start and closes it,
-// stopping early when `stop` is set.
+// Reads `length` bytes of the open file from its start, stopping early
+// when `stop` is set.
 bool readUnless(int descriptor, std::uint64_t length,
                 const std::function<void(std::string_view)>& take, const std::atomic<bool>* stop,
                 int& error) {
@@ -67,11 +49,9 @@ bool readUnless(int descriptor, std::uint64_t length,
   ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
   std::vector<char> block(kScanBlock);
   std::uint64_t left = length;
-  bool whole = true;
   while (left > 0) {
     if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-      whole = false;
-      break;
+      return false;
     }
     const std::size_t wanted = left < kScanBlock ? static_cast<std::size_t>(left) : kScanBlock;
     const ssize_t got = ::read(descriptor, block.data(), wanted);
@@ -80,8 +60,7 @@ bool readUnless(int descriptor, std::uint64_t length,
     }
     if (got < 0) {
       error = errno;
-      whole = false;
-      break;
+      return false;
     }
     if (got == 0) {
       break;  // cut short meanwhile
@@ -89,8 +68,7 @@ bool readUnless(int descriptor, std::uint64_t length,
     take(std::string_view(block.data(), static_cast<std::size_t>(got)));
     left -= static_cast<std::uint64_t>(got);
   }
-  ::close(descriptor);
-  return whole;
+  return true;
 }
 
 }  // namespace
@@ -135,8 +113,8 @@ bool readFileUpTo(int descriptor, std::uint64_t end,
 bool readFile(const std::string& path, const std::function<void(std::string_view)>& take,
               int& error) {
   std::uint64_t length = 0;
-  const int descriptor = openToRead(path, length, error);
-  return descriptor >= 0 && readUnless(descriptor, length, take, nullptr, error);
+  const Descriptor descriptor = openToRead(path, length, error);
+  return descriptor.valid() && readUnless(descriptor.get(), length, take, nullptr, error);
 }
 
 FileScan::FileScan(const std::string& path, std::function<void(std::string_view)> take)
@@ -145,33 +123,32 @@ FileScan::FileScan(const std::string& path, std::function<void(std::string_view)
   // the thread reads only what the file held now.
   int error = 0;
   std::uint64_t length = 0;
-  const int descriptor = openToRead(path, length, error);
-  if (descriptor < 0) {
+  Descriptor descriptor = openToRead(path, length, error);
+  if (!descriptor.valid()) {
     return;
   }
-  const std::optional<std::uint64_t> end = textEndOf(descriptor, length);
-  const std::optional<FileIdentity> file = identityOf(descriptor);
+  const std::optional<std::uint64_t> end = textEndOf(descriptor.get(), length);
+  const std::optional<FileIdentity> file = identityOf(descriptor.get());
   if (!end || !file) {
-    ::close(descriptor);
     return;
   }
+  descriptor_ = std::move(descriptor);
   file_ = *file;
   length_ = length;
   end_ = *end;
   try {
-    thread_ = startSignalFreeThread("file-scan", [this, descriptor] {
+    thread_ = startSignalFreeThread("file-scan", [this] {
       int failure = 0;
       try {
-        whole_ = readUnless(descriptor, end_, take_, &stop_, failure);
+        whole_ = readUnless(descriptor_.get(), end_, take_, &stop_, failure);
       } catch (const std::bad_alloc&) {
         // Memory ran out on the scan's thread: it gives nothing.
-        ::close(descriptor);
         whole_ = false;
       }
+      descriptor_.reset();
     });
   } catch (const std::exception&) {
     // No thread to be had: the scan gives nothing, and the run goes on.
-    ::close(descriptor);
   }
 }
 
@@ -193,54 +170,6 @@ bool FileScan::finish() {
   }
   thread_.join();
   return whole_;
-}
-
-std::optional<FolderSpace> spaceOf(const std::string& folder) {
-  struct statvfs space {};
-  struct stat status {};
-  if (::statvfs(folder.c_str(), &space) != 0 || ::stat(folder.c_str(), &status) != 0) {
-    return std::nullopt;
-  }
-  const std::uint64_t blocks = ::geteuid() == 0 ? space.f_bfree : space.f_bavail;
-  return FolderSpace{static_cast<std::uint64_t>(status.st_dev),
-                     blocks * static_cast<std::uint64_t>(space.f_frsize)};
-}
-
-bool wouldAppend(const std::string& path) {
-  int error = 0;
-  if (!isRegularFile(path, error)) {
-    // Something other than a file is not opened to ask (a reader at a
-    // FIFO's other end would see its end of file at the close), and takes
-    // no room on a disk; a missing file needs a folder that takes it.
-    if (error != ENOENT) {
-      return false;
-    }
-    const std::string folder(folderOf(path));
-    struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           ::access(folder.c_str(), W_OK | X_OK) == 0;
-  }
-  const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) {
-    return false;
-  }
-  // A lock taken here would be dropped again at the close; one another run
-  // holds refuses it.
-  bool fine = ::flock(descriptor, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-  ::close(descriptor);
-  return fine;
-}
-
-std::string hostWordsOf(int error) {
-  return hostWords(error);
-}
-
-std::optional<std::uint64_t> lengthOf(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint64_t>(status.st_size);
 }
 
 }  // namespace platform

@@ -1,8 +1,7 @@
-// What a run may learn of files without opening a channel: a file read from
-// start to end in large blocks (on a thread of its own, beside the run, or
-// at once), the free space of a folder's file system, and whether appending
-// to a file would get as far as its first write. None of these raises or
-// changes a file; a file that cannot be read reads as nothing.
+// A file's bytes read from its start in large blocks: at once, on a thread
+// of its own beside the run, or up to a point of an open file. None of
+// these raises or changes a file; a file that cannot be read reads as
+// nothing.
 #pragma once
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/paths/descriptor.h"
 #include "platform/paths/file_place.h"
 
 namespace platform {
@@ -57,6 +57,8 @@ class FileScan {
 
  private:
   std::function<void(std::string_view)> take_;
+  // The file scanned, let go by the scan's thread once it is read.
+  Descriptor descriptor_;
   FileIdentity file_;
   std::uint64_t length_ = 0;
   std::uint64_t end_ = 0;
@@ -64,26 +66,5 @@ class FileScan {
   bool whole_ = false;
   std::thread thread_;
 };
-
-// The file system a folder is on, and the bytes this process may still put
-// there (the blocks kept for root count for root alone).
-struct FolderSpace {
-  std::uint64_t device = 0;
-  std::uint64_t freeBytes = 0;
-};
-std::optional<FolderSpace> spaceOf(const std::string& folder);
-
-// Whether opening `path` for appending would succeed as far as this run can
-// tell without taking it: an existing regular file that opens for reading
-// and writing and that no other run holds, or a missing one whose folder
-// exists and takes a new file. Anything else (a device, a folder, a file
-// locked or read-only) is false.
-bool wouldAppend(const std::string& path);
-
-// The host's words for errno value `error` ("No such file or directory").
-std::string hostWordsOf(int error);
-
-// The length of a regular file; nothing when there is none.
-std::optional<std::uint64_t> lengthOf(const std::string& path);
 
 }  // namespace platform
