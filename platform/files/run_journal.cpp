@@ -523,12 +523,11 @@ std::optional<JournalText> readJournal(std::string_view text) {
   return journal;
 }
 
-std::optional<DeadRun> resolveDeadRun(const FilePlace& place, int inHand, bool madeNow) {
-  std::optional<Found> found = openJournalBeside(place);
-  if (!found) {
-    return std::nullopt;
-  }
-  JournalText& text = found->text;
+namespace {
+
+// The file in hand must be this user's: a journal of ours beside another's
+// file is no licence to change it.
+void refuseAnotherOwner(const FilePlace& place, const Found& found, int inHand) {
   struct stat file {};
   if (::fstat(inHand, &file) != 0) {
     const int error = errno;
@@ -537,78 +536,103 @@ std::optional<DeadRun> resolveDeadRun(const FilePlace& place, int inHand, bool m
   }
   if (file.st_uid != ::geteuid()) {
     refuse(ErrorCode::PermissionDenied, place,
-           "it is " + userOf(file.st_uid) + "'s, so the journal " + found->place.path() +
+           "it is " + userOf(file.st_uid) + "'s, so the journal " + found.place.path() +
                " beside it is not " + userOf(::geteuid()) +
                "'s to put back; let the file's owner run again there, or move the journal "
                "away");
   }
+}
+
+[[noreturn]] void cannotApply(const FilePlace& place, const Found& found, const std::string& why) {
+  refuse(ErrorCode::PathFileAccessError, place,
+         "the journal " + found.place.path() +
+             " that a killed run left beside it cannot be applied: " + why +
+             "; to keep the file as it is, move the journal away, then run again");
+}
+
+// A run killed between its "copied" line and its "complete" one: whether
+// its catalog took this file's lines is read off the catalog's own journal.
+void settleCopied(const FilePlace& place, Found& found, DeadRun& dead) {
+  JournalText& text = found.text;
+  const std::optional<bool> done = catalogCompleted(found.place, text);
+  if (!done) {
+    cannotApply(place, found,
+                "the run was killed as it finished, and its catalog may hold this file's "
+                "lines already or not; if the catalog ends with them, remove " +
+                    place.path() + " instead");
+  }
+  text.complete = *done;
+  text.spent = *done;
+  dead.complete = *done;
+}
+
+// Does what the journal says to the file on `inHand`, whose fit with the
+// recorded one is checked.
+void apply(const FilePlace& place, const JournalText& text, int inHand, DeadRun& dead) {
+  const JournalFile& recorded = *text.file;
+  const auto failWith = [&place](int error) {
+    base::raise(errorCodeFor(FileOperation::Write, error),
+                fileFailure("cannot put back", place.path(), error));
+  };
+  if (recorded.created && (!text.complete || text.spent)) {
+    if (place.removeIf(FileIdentity{recorded.device, recorded.inode})) {
+      if (!place.syncFolder()) {
+        failWith(errno);
+      }
+      dead.removed.push_back(place.path());
+    }
+  } else if (text.complete && text.spent) {
+    // Its lines are all in the catalog, and the file is not the run's to
+    // remove: emptied, no later run copies them again.
+    if (!cutTo(inHand, 0) || !syncFile(inHand)) {
+      failWith(errno);
+    }
+    dead.emptied.push_back(place.path());
+  } else if (!text.complete) {
+    if (!cutTo(inHand, recorded.length) ||
+        !writeAllAt(inHand, recorded.overwritten, recorded.start) || !syncFile(inHand)) {
+      failWith(errno);
+    }
+    dead.putBack.push_back(place.path());
+  }
+}
+
+// The journal goes once its file is as it says. Should the folder's sync
+// fail, the journal may come back after a power cut: resolving it again
+// finds its file put back, and does nothing twice.
+void removeJournal(Found& found) {
+  if (const auto identity = identityOf(found.descriptor.get())) {
+    found.place.removeIf(*identity);
+    static_cast<void>(found.place.syncFolder());
+  }
+}
+
+}  // namespace
+
+std::optional<DeadRun> resolveDeadRun(const FilePlace& place, int inHand, bool madeNow) {
+  std::optional<Found> found = openJournalBeside(place);
+  if (!found) {
+    return std::nullopt;
+  }
+  refuseAnotherOwner(place, *found, inHand);
+  const JournalText& text = found->text;
   DeadRun dead;
   dead.complete = text.complete;
-  const auto cannotApply = [&](const std::string& why) {
-    refuse(ErrorCode::PathFileAccessError, place,
-           "the journal " + found->place.path() +
-               " that a killed run left beside it cannot be "
-               "applied: " +
-               why +
-               "; to keep the file as it is, move the journal away, then run "
-               "again");
-  };
   if (text.complete && !text.spent) {
     // The catalog of a complete run: kept as it is.
   } else if (text.file && madeNow) {
     // The file the dead run had is gone: nothing is left to put back.
     dead.leftAlone.push_back(place.path());
   } else if (text.file) {
-    const JournalFile& recorded = *text.file;
-    if (const std::optional<std::string> misfit = misfitOf(recorded, inHand)) {
-      cannotApply(*misfit);
+    if (const std::optional<std::string> misfit = misfitOf(*text.file, inHand)) {
+      cannotApply(place, *found, *misfit);
     }
     if (text.copied && !text.complete) {
-      const std::optional<bool> done = catalogCompleted(found->place, text);
-      if (!done) {
-        cannotApply(
-            "the run was killed as it finished, and its catalog may hold this file's "
-            "lines already or not; if the catalog ends with them, remove " +
-            place.path() + " instead");
-      }
-      text.complete = *done;
-      text.spent = *done;
-      dead.complete = *done;
+      settleCopied(place, *found, dead);
     }
-    const auto failWith = [&place](int error) {
-      base::raise(errorCodeFor(FileOperation::Write, error),
-                  fileFailure("cannot put back", place.path(), error));
-    };
-    const bool removing = recorded.created && (!text.complete || text.spent);
-    if (removing) {
-      if (place.removeIf(FileIdentity{recorded.device, recorded.inode})) {
-        if (!place.syncFolder()) {
-          failWith(errno);
-        }
-        dead.removed.push_back(place.path());
-      }
-    } else if (text.complete && text.spent) {
-      // Its lines are all in the catalog, and the file is not the run's to
-      // remove: emptied, no later run copies them again.
-      if (!cutTo(inHand, 0) || !syncFile(inHand)) {
-        failWith(errno);
-      }
-      dead.emptied.push_back(place.path());
-    } else if (!text.complete) {
-      if (!cutTo(inHand, recorded.length) ||
-          !writeAllAt(inHand, recorded.overwritten, recorded.start) || !syncFile(inHand)) {
-        failWith(errno);
-      }
-      dead.putBack.push_back(place.path());
-    }
+    apply(place, text, inHand, dead);
   }
-  if (const auto identity = identityOf(found->descriptor.get())) {
-    found->place.removeIf(*identity);
-    if (!found->place.syncFolder()) {
-      // The journal may come back after a power cut: resolving it again
-      // finds its file put back, and does nothing twice.
-    }
-  }
+  removeJournal(*found);
   return dead;
 }
 
