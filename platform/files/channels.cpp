@@ -17,6 +17,7 @@
 #include "platform/files/file_failure.h"
 #include "platform/files/file_follower.h"
 #include "platform/files/file_reading.h"
+#include "platform/files/run_journal.h"
 #include "platform/paths/file_names.h"
 #include "platform/paths/file_place.h"
 #include "platform/paths/followed_links.h"
@@ -349,7 +350,7 @@ bool Channels::lockAsNamed(int descriptor, const FilePlace& place,
 }
 
 bool Channels::mendDeadRun(const FilePlace& place, int descriptor, bool created) {
-  std::optional<DeadRun> dead = HeldFiles::resolveDeadRun(place, descriptor, created);
+  std::optional<DeadRun> dead = resolveDeadRun(place, descriptor, created);
   if (!dead) {
     return false;
   }

@@ -77,10 +77,6 @@ std::size_t HeldFiles::hold(HeldFile&& file) {
   return files_.size() - 1;
 }
 
-std::optional<DeadRun> HeldFiles::resolveDeadRun(const FilePlace& place, int inHand, bool madeNow) {
-  return platform::resolveDeadRun(place, inHand, madeNow);
-}
-
 void HeldFiles::rollBack() noexcept {
   bool durable = true;
   if (!keep_) {

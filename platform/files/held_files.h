@@ -53,11 +53,6 @@ class HeldFiles {
   std::size_t hold(HeldFile&& file);
   [[nodiscard]] const HeldFile& operator[](std::size_t index) const { return files_[index]; }
 
-  // What a dead run left beside the file at `place`, which this run has
-  // just opened on `inHand` (made, when `madeNow`) and locked, resolved
-  // (resolveDeadRun).
-  static std::optional<DeadRun> resolveDeadRun(const FilePlace& place, int inHand, bool madeNow);
-
   // Every file back to what it held when the run first opened it: cut back
   // to its length, the overwritten bytes put back, or removed when the run
   // made it (and its name still leads to it); synced, then the journal goes
