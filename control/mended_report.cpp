@@ -43,6 +43,11 @@ std::vector<std::string> mendedLines(const std::vector<platform::Mended>& mended
   for (const platform::Mended& found : mended) {
     if (found.deadRun) {
       lines.push_back(deadRunLine(*found.deadRun));
+    } else if (found.holed) {
+      lines.push_back("vornhelm: " + found.notCopied + " has holes (" +
+                      std::to_string(found.notCopiedBytes) +
+                      " bytes, left by a run that was killed after its catalog took them); they "
+                      "were not copied");
     } else {
       lines.push_back("vornhelm: " + found.notCopied + " ends in a system cut short (" +
                       std::to_string(found.notCopiedBytes) +

@@ -21,6 +21,11 @@ TEST(MendedReport, OneLineForEachThingPutInOrder) {
                 "to put back in /b/x.ssc, which is gone since",
                 "vornhelm: /a/mysys.txt ends in a system cut short (5321 bytes, left by a run "
                 "that was killed); they were not copied"}));
+  const std::vector<platform::Mended> holed = {{std::nullopt, "/a/mysys.txt", 9000, true}};
+  EXPECT_EQ(mendedLines(holed),
+            std::vector<std::string>{"vornhelm: /a/mysys.txt has holes (9000 bytes, left by a run "
+                                     "that was killed after its catalog took them); they were not "
+                                     "copied"});
 }
 
 }  // namespace

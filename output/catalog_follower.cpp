@@ -84,6 +84,8 @@ void CatalogFollower::convert(platform::SideThread& thread) {
       // has no end here.
       if (follower_->complete()) {
         files_.write(Channel::Catalog, scan_.finish());
+        follower_->spentUpTo(writer_.readFrom() + scan_.settled());
+        follower_->allSpent();
       }
       return;
     }
@@ -94,8 +96,15 @@ void CatalogFollower::convert(platform::SideThread& thread) {
       bytes.remove_prefix(block.size());
       files_.write(Channel::Catalog, scan_.feed(block));
     }
+    // What the catalog channel has taken needs the work file no more: a run
+    // that fails from here on, or is killed, takes both files back, and one
+    // that completes has synced its catalog first.
+    follower_->spentUpTo(writer_.readFrom() + scan_.settled());
     thread.progress(size);
   }
+  // Ctrl-Z ended the text: what follows it is never read.
+  follower_->spentUpTo(writer_.readFrom() + scan_.settled());
+  follower_->allSpent();
 }
 
 platform::Appended CatalogFollower::finish(WritingWatch* watch, platform::WaitWatch* keys) {

@@ -11,8 +11,10 @@
 
 #include "base/error_code.h"
 #include "base/raised_error_test_support.h"
+#include "platform/files/append_start.h"
 #include "platform/files/channels.h"
 #include "platform/files/memory_files_test_support.h"
+#include "platform/files/punch_behind.h"
 #include "platform/files/temporary_folder_test_support.h"
 
 namespace output {
@@ -41,6 +43,10 @@ std::vector<std::string> workLines(std::size_t count) {
 // A run's files in a folder of their own: the work file written line by
 // line with the rewrite begun beside it (or not), then finished.
 struct RunFiles {
+  // `punchStep`: how much of the work file the catalog holds is punched
+  // out at a time (0: none).
+  explicit RunFiles(std::uint64_t punchStep = 0) { channels.setPunchStep(punchStep); }
+
   platform::TemporaryFolder folder;
   platform::Channels channels{folder.path()};
   WorkFileWriter writer{channels, noGlyph};
@@ -89,7 +95,8 @@ TEST(CatalogFollower, WritesTheCatalogTheRewriteAfterWrites) {
   for (const auto& [work, catalog] : files) {
     RunFiles after;
     RunFiles alongside;
-    for (RunFiles* run : {&after, &alongside}) {
+    RunFiles punched(platform::PunchBehind::kPage);
+    for (RunFiles* run : {&after, &alongside, &punched}) {
       if (!work.empty()) {
         run->folder.put("mysys.txt", work);
       }
@@ -99,33 +106,57 @@ TEST(CatalogFollower, WritesTheCatalogTheRewriteAfterWrites) {
     }
     const platform::Appended serial = after.rewrite(lines, false);
     const platform::Appended beside = alongside.rewrite(lines, true);
+    punched.rewrite(lines, true);
     EXPECT_EQ(alongside.folder.read("home.ssc"), after.folder.read("home.ssc"))
         << "work file '" << work << "', catalog '" << catalog << "'";
-    EXPECT_EQ(alongside.folder.read("mysys.txt"), after.folder.read("mysys.txt"));
+    EXPECT_EQ(punched.folder.read("home.ssc"), after.folder.read("home.ssc"));
+    const std::string whole = after.folder.read("mysys.txt");
+    EXPECT_EQ(alongside.folder.read("mysys.txt"), whole);
     EXPECT_EQ(beside.grewBy, serial.grewBy);
     EXPECT_GT(serial.grewBy, 0U);
+
+    // Punched behind the rewrite: the file's old text and the rest of its
+    // page stay, and the text the catalog took reads as zeros to its end
+    // (but where a Ctrl-Z before had ended the text: it was never read).
+    const std::string holed = punched.folder.read("mysys.txt");
+    ASSERT_EQ(holed.size(), whole.size());
+    const std::size_t kept = (work.size() + platform::PunchBehind::kPage - 1) /
+                             platform::PunchBehind::kPage * platform::PunchBehind::kPage;
+    EXPECT_EQ(holed.substr(0, kept), whole.substr(0, kept));
+    const bool textRead = work.find('\x1a') == std::string::npos ||
+                          work.find('\x1a') + platform::kCtrlZWindow >= work.size();
+    if (textRead) {
+      EXPECT_EQ(holed.substr(kept), std::string(whole.size() - kept, '\0'));
+    }
   }
 }
 
 // Lines longer than the scan keeps, read again through the follower, and a
 // leftover cut short, which both pass over, give the catalog of the rewrite
-// after too.
+// after too, also with the work file punched out a page behind.
 TEST(CatalogFollower, LongLinesAndLeftoversCutShortAsTheRewriteAfter) {
   std::vector<std::string> lines = workLines(500);
   lines.insert(lines.begin() + 700, std::string(20000, 'x') + " .5 *");
   lines.insert(lines.begin() + 900, std::string(30000, ' ') + ", .a");
+  // Longer than the follower reads at a time: told spent, its first bytes
+  // would be gone before it is read again.
+  lines.insert(lines.begin() + 1100, std::string(300000, 'y') + "*");
   for (const std::string leftover : {"", "an earlier line, cut sh"}) {
     RunFiles after;
     RunFiles alongside;
-    for (RunFiles* run : {&after, &alongside}) {
+    // Punched a page behind, a long line is still there to be read again.
+    RunFiles punched(platform::PunchBehind::kPage);
+    for (RunFiles* run : {&after, &alongside, &punched}) {
       if (!leftover.empty()) {
         run->folder.put("mysys.txt", leftover);
       }
     }
     after.rewrite(lines, false, "home", true);
     alongside.rewrite(lines, true, "home", true);
+    punched.rewrite(lines, true, "home", true);
     const std::string catalog = after.folder.read("home.ssc");
     EXPECT_EQ(alongside.folder.read("home.ssc"), catalog) << "leftover '" << leftover << "'";
+    EXPECT_EQ(punched.folder.read("home.ssc"), catalog) << "leftover '" << leftover << "'";
     EXPECT_NE(catalog.find(std::string(20000, 'x') + " 0.5\"\r\n"), std::string::npos);
     EXPECT_EQ(catalog.find("earlier"), std::string::npos);
   }

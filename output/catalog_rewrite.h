@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ class CatalogScan {
   // Ctrl-Z has ended the text, or finish() the file: further calls take
   // nothing and give nothing.
   [[nodiscard]] bool textEnded() const { return textEnded_; }
+  // How many bytes of those fed the scan is done with: their lines' catalog
+  // bytes have been given, and no long line reads them again. Those of the
+  // line still open are not.
+  [[nodiscard]] std::uint64_t settled() const { return textEnded_ ? fed_ : lineOffset_; }
 
  private:
   // Moves the open line to the front of both buffers and makes room behind

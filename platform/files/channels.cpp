@@ -17,6 +17,7 @@
 #include "platform/files/file_failure.h"
 #include "platform/files/file_follower.h"
 #include "platform/files/file_reading.h"
+#include "platform/files/punch_behind.h"
 #include "platform/files/run_journal.h"
 #include "platform/paths/file_names.h"
 #include "platform/paths/file_place.h"
@@ -147,10 +148,22 @@ class MadeUntilHeld {
   const HeldFile* file_;
 };
 
+// Whether the file has a hole before `end`: room a run gave back once its
+// catalog held the text (punch_behind.h), which reads as zero bytes. The
+// file's position is left at `end`. False where the file system tells of no
+// holes, and there none are punched.
+bool hasHoleBefore(int descriptor, off_t end) {
+  const off_t hole = ::lseek(descriptor, 0, SEEK_HOLE);
+  const bool holed = hole >= 0 && hole < end;
+  return ::lseek(descriptor, end, SEEK_SET) >= 0 && holed;
+}
+
 }  // namespace
 
 Channels::Channels(std::string folder, FileLock lock)
-    : folder_(std::move(folder)), lock_(std::move(lock)) {}
+    : folder_(std::move(folder)),
+      lock_(std::move(lock)),
+      punchStep_(PunchBehind::stepFromEnvironment()) {}
 
 Channels::~Channels() {
   closeAll();
@@ -367,12 +380,16 @@ std::uint64_t Channels::textReadFrom(int descriptor, std::uint64_t end, const st
   if (!readBefore(descriptor, end, last)) {
     failRead(path, errno);
   }
-  if (keepsLeftover(last)) {
+  // A hole anywhere is text a run killed after its catalog was complete
+  // had given back; however whole its end looks, copying it would put zero
+  // bytes in the catalog, or a system twice.
+  const bool holed = hasHoleBefore(descriptor, static_cast<off_t>(end));
+  if (!holed && keepsLeftover(last)) {
     return 0;
   }
   // Not copied: it stays in the file, which a failed run puts back as it
   // found it, but the text read back begins after it.
-  mended_.push_back({std::nullopt, path, end});
+  mended_.push_back({std::nullopt, path, end, holed});
   return end;
 }
 
@@ -508,8 +525,11 @@ std::unique_ptr<Follower> Channels::follow(Channel channel) {
   if (!descriptor.valid()) {
     return nullptr;
   }
+  // What the catalog holds of the file is punched out behind the reading,
+  // but for the text it held before the run.
   return std::make_unique<FileFollower>(std::move(descriptor), slot.path,
-                                        slot.start + slot.writerFrom, slot.writer->handed());
+                                        slot.start + slot.writerFrom, slot.writer->handed(),
+                                        held_[slot.held].sizeAtOpen, punchStep_);
 }
 
 void Channels::queueForWriter(Channel channel) {

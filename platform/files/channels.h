@@ -40,6 +40,7 @@ struct Mended {
   std::optional<DeadRun> deadRun;
   std::string notCopied;  // the path of a file whose old text is passed over
   std::uint64_t notCopiedBytes = 0;
+  bool holed = false;  // passed over for its holes, not for how it ends
 };
 
 class Channels final : public FileLayer {
@@ -109,6 +110,10 @@ class Channels final : public FileLayer {
     watch_ = watch;
     watchingThread_ = std::this_thread::get_id();
   }
+
+  // A test's seam: how much a followed file's punch frees at a time (0:
+  // nothing is punched), VORNHELM_PUNCH_STEP's or the default otherwise.
+  void setPunchStep(std::uint64_t step) { punchStep_ = step; }
 
  private:
   enum class Mode : unsigned char { Closed, Append, Input };
@@ -215,6 +220,7 @@ class Channels final : public FileLayer {
   FileLock lock_;
   WaitWatch* watch_ = nullptr;
   std::thread::id watchingThread_;
+  std::uint64_t punchStep_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/files/channels.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -551,6 +552,41 @@ TEST(Channels, AnInputThatCannotStartWhereAskedStaysClosed) {
   EXPECT_FALSE(channels.isOpen(Channel::Work));
   channels.openInput(Channel::Work, "mysys.txt");
   EXPECT_EQ(channels.readBlock(Channel::Work), "line\r\n");
+}
+
+// A leftover with a hole (a run killed after its catalog took the text
+// punched it out) is passed over however whole its end looks: the hole
+// reads as zeros. The same text without one is copied. Either way the run
+// appends at the leftover's end.
+TEST(Channels, ALeftoverWithAHoleIsPassedOver) {
+  const TemporaryFolder folder;
+  const std::string leftover = std::string(std::size_t{3} * 4096, 'x') + "whole\r\n";
+  for (const bool holed : {false, true}) {
+    folder.put("mysys.txt", leftover);
+    if (holed) {
+      const int descriptor = ::open(folder.file("mysys.txt").c_str(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(descriptor, 0);
+      const int punched =
+          ::fallocate(descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 4096, 4096);
+      ::close(descriptor);
+      if (punched != 0) {
+        VORNHELM_SKIP_UNLESS_CI("the temporary folder's file system punches no holes");
+      }
+    }
+    Channels channels(folder.path());
+    channels.openAppend(Channel::Work, "mysys.txt",
+                        [](std::string_view last) { return last.ends_with("whole\r\n"); });
+    EXPECT_EQ(channels.appended(Channel::Work).from, holed ? leftover.size() : 0U);
+    channels.write(Channel::Work, "new");
+    channels.close(Channel::Work);
+    EXPECT_EQ(folder.read("mysys.txt").substr(leftover.size()), "new");
+    ASSERT_EQ(channels.mended().size(), holed ? 1U : 0U);
+    if (holed) {
+      EXPECT_TRUE(channels.mended()[0].holed);
+      EXPECT_EQ(channels.mended()[0].notCopiedBytes, leftover.size());
+    }
+    folder.remove("mysys.txt");
+  }
 }
 
 // Reading again from any place leaves the reading in order where it was.

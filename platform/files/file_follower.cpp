@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include "base/error_code.h"
@@ -13,12 +14,21 @@
 namespace platform {
 
 FileFollower::FileFollower(Descriptor descriptor, std::string path, std::uint64_t firstBlockAt,
-                           std::shared_ptr<HandedBytes> handed)
+                           std::shared_ptr<HandedBytes> handed, std::uint64_t keptBefore,
+                           std::uint64_t punchStep)
     : descriptor_(std::move(descriptor)),
       path_(std::move(path)),
       firstBlockAt_(firstBlockAt),
       handed_(std::move(handed)),
-      buffer_(kReadSize) {}
+      buffer_(kReadSize) {
+  if (punchStep > 0) {
+    try {
+      punching_ = std::make_unique<PunchBehind>(descriptor_.get(), keptBefore, punchStep);
+    } catch (const std::system_error&) {
+      // No thread to be had: the room is given back when the file goes.
+    }
+  }
+}
 
 std::string_view FileFollower::next() {
   for (;;) {

@@ -3,7 +3,8 @@
 // positions of its own (pread), so the writer's file position is never
 // touched. The bytes before the writer's first block are on the disk
 // already; of those after, it reads only what the writer has stored, and
-// sleeps until a good many more are, or the writer is done.
+// sleeps until a good many more are, or the writer is done. What the
+// catalog holds is punched out behind the reading (punch_behind.h).
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 
 #include "platform/files/file_layer.h"
 #include "platform/files/handed_bytes.h"
+#include "platform/files/punch_behind.h"
 #include "platform/paths/descriptor.h"
 
 namespace platform {
@@ -24,9 +26,11 @@ class FileFollower final : public Follower {
  public:
   // Reads through `descriptor`, open on the file at host path `path`. The
   // file holds its final bytes up to `firstBlockAt`, where the writer that
-  // counts into `handed` began.
+  // counts into `handed` began. The spent bytes past the first `keptBefore`
+  // are punched out `punchStep` at a time (0: none are).
   FileFollower(Descriptor descriptor, std::string path, std::uint64_t firstBlockAt,
-               std::shared_ptr<HandedBytes> handed);
+               std::shared_ptr<HandedBytes> handed, std::uint64_t keptBefore = 0,
+               std::uint64_t punchStep = 0);
   ~FileFollower() override = default;
   FileFollower(const FileFollower&) = delete;
   FileFollower& operator=(const FileFollower&) = delete;
@@ -42,6 +46,16 @@ class FileFollower final : public Follower {
   }
   void startAt(std::uint64_t offset) override { at_ = offset; }
   std::size_t readAgain(std::uint64_t offset, char* into, std::size_t size) override;
+  void spentUpTo(std::uint64_t offset) noexcept override {
+    if (punching_) {
+      punching_->spentUpTo(offset);
+    }
+  }
+  void allSpent() noexcept override {
+    if (punching_) {
+      punching_->finish();
+    }
+  }
 
   // What one read takes at most, and what a wait waits for.
   static constexpr std::size_t kReadSize = 128 * kBlockSize;
@@ -54,6 +68,8 @@ class FileFollower final : public Follower {
   std::uint64_t at_ = 0;  // the next byte to read
   std::atomic<bool> stopped_ = false;
   std::vector<char> buffer_;
+  // Gone before the descriptor it punches through closes.
+  std::unique_ptr<PunchBehind> punching_;
 };
 
 }  // namespace platform

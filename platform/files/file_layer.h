@@ -80,6 +80,14 @@ class Follower {
   virtual std::size_t readAgain(std::uint64_t offset, char* into, std::size_t size) = 0;
   // A wait in next(), now or later, ends at once with nothing.
   virtual void stop() noexcept = 0;
+  // The catalog holds the file's text before byte `offset`, which is never
+  // read again (nor by readAgain): the host may give back the room of what
+  // of it this run appended (never of what the file held before). Offsets
+  // only grow; the reading thread tells.
+  virtual void spentUpTo(std::uint64_t offset) noexcept = 0;
+  // Once the catalog holds all it takes of the file: the room of what was
+  // told spent is given back, up to its last byte, before this returns.
+  virtual void allSpent() noexcept = 0;
 };
 
 // What a channel open for appending has done so far: the host path it was
