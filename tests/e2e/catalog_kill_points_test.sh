@@ -11,7 +11,11 @@
 # loads clean, holds the old system and the new one whole, the killed one
 # whole or not at all, nothing twice, and no file of the killed run is
 # left. At the end a table: the points tried in each phase, the catalogs
-# whole afterwards, the systems found twice (0).
+# whole afterwards, the systems found twice (0). Every row runs with the
+# work file punched out a page at a time behind the rewrite, so each kill
+# finds holes in the killed run's part of it; and one kill after the
+# catalog is complete leaves the holed work file without its journal, as a
+# folder copied without it would: the run after must not copy it.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -25,6 +29,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 # thread hands over through io_uring it would never see, so the runs write
 # through write(2), wherever the file system would take io_uring's writes.
 export VORNHELM_BLOCK_WRITES=write
+# A page at a time, so that a run of a few hundred asteroids punches dozens
+# of holes.
+export VORNHELM_PUNCH_STEP=4096
 
 # The systems: Alpha is in the catalog before, Delta in a whole leftover
 # work file, Beta is the run killed, Gamma the run after it.
@@ -42,7 +49,8 @@ chmod +x "$WORK/keep"
 system() {
   mkdir "$WORK/alone-$1" && cd "$WORK/alone-$1" || fail "no folder for $1 alone"
   answers_for "$1" "$2" >answers.txt
-  env COMSPEC="$WORK/keep" setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>&1 ||
+  # Punched out, the work file the interpreter keeps would be zeros.
+  env COMSPEC="$WORK/keep" VORNHELM_PUNCH_STEP=0 setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>&1 ||
     fail "the run of $1 alone failed: $(cat out.txt)"
   cp home.ssc "$WORK/$1.ssc" && cp kept.txt "$WORK/$1.work"
   cd "$WORK" || fail "no work folder"
@@ -55,11 +63,12 @@ answers_for Beta 300 >"$WORK/Beta.answers"
 answers_for Gamma 25 >"$WORK/Gamma.answers"
 
 # fresh_run LEFTOVER: the folder of a row, entered: the catalog holding
-# Alpha, and the work file empty or Delta's ("delta").
+# Alpha, and the work file empty or Delta's ("delta"); with "no journal"
+# the killed run's work file loses its journal before the run after.
 fresh_run() {
   cd "$WORK" && rm -rf run && mkdir run && cd run || fail "no run folder"
   cp "$WORK/Alpha.ssc" home.ssc
-  [ "$1" != delta ] || cp "$WORK/Delta.work" mysys.txt
+  [[ $1 != delta* ]] || cp "$WORK/Delta.work" mysys.txt
 }
 
 # run_with STAR KILL_POINT...: a run of STAR in the folder, struck where
@@ -90,6 +99,18 @@ CATALOG_BYTES=$(($(size_of home.ssc) - $(size_of "$WORK/Alpha.ssc")))
 WORK_JOURNAL_BYTES=$(size_of mysys.txt-journal)
 CATALOG_JOURNAL_BYTES=$(size_of home.ssc-journal)
 ((WORK_JOURNAL_BYTES > 0 && CATALOG_JOURNAL_BYTES > 0)) || fail "the probe found no journal"
+
+# Whether the work folder's file system punches holes, as fallocate(1)
+# finds out; where it does not, no run leaves a holed work file.
+PUNCHES_HOLES=false
+head -c 8192 /dev/zero >"$WORK/probe"
+if have fallocate "the holed leftover's kill points"; then
+  if fallocate --punch-hole --keep-size --offset 0 --length 4096 "$WORK/probe" 2>/dev/null; then
+    PUNCHES_HOLES=true
+  else
+    skip_part "the file system of $WORK punches no holes, so the holed leftover's kill points did not run"
+  fi
+fi
 
 # offsets TOTAL: byte counts to strike at, over a file of TOTAL bytes:
 # before its first byte, across the first block edges, at a third and a
@@ -159,6 +180,13 @@ rows_after_and_before() {
     "KILL_POINT_FILE=home.ssc-journal KILL_POINT_CALL=unlinkat"; do
     echo "with a whole leftover|delta|$point|"
   done
+  # Killed after its catalog is complete, the run leaves a work file that
+  # is all holes past its old text; without its journal, the run after
+  # passes it over for its holes (the catalog's journal keeps Beta).
+  if $PUNCHES_HOLES; then
+    echo "a holed leftover|no journal|KILL_POINT_FILE=mysys.txt KILL_POINT_CALL=unlink|"
+    echo "a holed leftover|delta, no journal|KILL_POINT_FILE=mysys.txt KILL_POINT_CALL=unlink|"
+  fi
   # The run after one killed in its rewrite is killed too, while it puts
   # the first back; a third run finishes the work.
   local torn="KILL_POINT_FILE=home.ssc KILL_POINT_BYTES=$((CATALOG_BYTES / 2))"
@@ -186,7 +214,7 @@ expect_catalog_whole() {
   DUPLICATED=$((DUPLICATED + twice))
   ((twice == 0)) || fail "$what: $twice bodies stand twice in the catalog"
   local before=("$WORK/Alpha.ssc")
-  [ "$leftover" != delta ] || before+=("$WORK/Delta.ssc")
+  [[ $leftover != delta* ]] || before+=("$WORK/Delta.ssc")
   if cat "${before[@]}" "$WORK/Gamma.ssc" | cmp -s - home.ssc; then
     BETA_KEPT=no
   elif cat "${before[@]}" "$WORK/Beta.ssc" "$WORK/Gamma.ssc" | cmp -s - home.ssc; then
@@ -207,6 +235,16 @@ while IFS='|' read -r phase leftover killed next CPUS; do
   # shellcheck disable=SC2086 # the kill point's settings, one a word
   run_with Beta $killed
   expect_eq 137 "$STATUS" "status of the run killed at $killed"
+  if [[ $leftover == *"no journal" ]]; then
+    # Read as the run after reads it: zeros past the old text, to its end.
+    old_bytes=0
+    [[ $leftover != delta* ]] || old_bytes=$(size_of "$WORK/Delta.work")
+    holed_from=$(((old_bytes + 4095) / 4096 * 4096))
+    (($(size_of mysys.txt) > holed_from + WORK_BYTES / 2)) || fail "$what: the work file is short"
+    tail -c +$((holed_from + 1)) mysys.txt | tr -d '\0' | cmp -s - /dev/null ||
+      fail "$what: the work file is not all zeros from byte $holed_from on"
+    rm mysys.txt-journal || fail "$what: no journal beside the work file"
+  fi
   if [ -n "$next" ]; then
     # shellcheck disable=SC2086
     run_with Gamma $next
@@ -214,6 +252,9 @@ while IFS='|' read -r phase leftover killed next CPUS; do
   fi
   run_with Gamma
   expect_eq 0 "$STATUS" "status of the run after ($what)"
+  if [[ $leftover == *"no journal" ]]; then
+    grep -qF "mysys.txt has holes (" err.txt || fail "$what: no line says the holed work file was not copied: $(cat err.txt)"
+  fi
   expect_catalog_whole "$what" "$leftover"
   [ -n "${TRIED[$phase]:-}" ] || PHASES+=("$phase")
   TRIED[$phase]=$((${TRIED[$phase]:-0} + 1))

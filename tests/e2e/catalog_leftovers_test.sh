@@ -10,8 +10,11 @@
 # system, the leftover's system byte for byte as a run of it alone makes
 # it, and the next run's. Killed one byte earlier, or halfway, it is cut
 # short: it is not copied, a line on standard error says so, and the
-# catalog holds the old system and the next run's. Every catalog loads
-# clean and no work file stays. At the end a table of the outcomes.
+# catalog holds the old system and the next run's. A whole leftover of
+# some pages with a hole punched in it (as a run killed after its catalog
+# took the text leaves its work file) is not copied either, whole as its
+# end is. Every catalog loads clean and no work file stays. At the end a
+# table of the outcomes.
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 source "$HERE/catalog_lib.sh"
@@ -19,7 +22,10 @@ source "$HERE/catalog_lib.sh"
 # thread hands over through io_uring it would never see, so the runs write
 # through write(2), wherever the file system would take io_uring's writes.
 export VORNHELM_BLOCK_WRITES=write
-need gcc python3 setsid
+need gcc python3 setsid fallocate
+head -c 8192 /dev/zero >"$WORK/probe"
+fallocate --punch-hole --keep-size --offset 0 --length 4096 "$WORK/probe" 2>/dev/null ||
+  skip "the file system of $WORK punches no holes"
 SHIM=$WORK/kill_point.so
 gcc -O2 -shared -fPIC -o "$SHIM" "$HERE/kill_point_shim.c" -ldl || fail "the kill-point shim did not build"
 READER=$HERE/catalog_reader.py
@@ -53,7 +59,8 @@ chmod +x "$WORK/keep"
 alone() {
   mkdir "$WORK/alone-$1" && cd "$WORK/alone-$1" || fail "no folder for $1 alone"
   printf '%b' "$2" >answers.txt
-  env COMSPEC="$WORK/keep" setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>&1 ||
+  # Punched out, the work file the interpreter keeps would be zeros.
+  env COMSPEC="$WORK/keep" VORNHELM_PUNCH_STEP=0 setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>&1 ||
     fail "the run of $1 alone failed: $(cat out.txt)"
   cp home.ssc "$WORK/$1.ssc" && cp kept.txt "$WORK/$1.work" && cp answers.txt "$WORK/$1.answers"
   cd "$WORK" || fail "no work folder"
@@ -65,8 +72,11 @@ alone Gamma '2home\nGamma\nGa\n4\n1\n2\n1\n2\n0\n0\n'
 # its work file holds BYTES bytes; leaves that work file as $WORK/KEY.left.
 killed() {
   cd "$WORK" && rm -rf killed && mkdir killed && cd killed || fail "no folder for the killed run"
+  # As an older Vornhelm's, it punches no holes in its work file: one that
+  # does, once its text is all in the catalog, may be quick enough to punch
+  # the lot before the kill lands, and it is its journal that puts it back.
   (
-    env -u COMSPEC KILL_POINT_FILE=mysys.txt KILL_POINT_BYTES="$2" LD_PRELOAD="$SHIM" \
+    env -u COMSPEC VORNHELM_PUNCH_STEP=0 KILL_POINT_FILE=mysys.txt KILL_POINT_BYTES="$2" LD_PRELOAD="$SHIM" \
       setsid "$VORNHELM" --seed "$SEED" <"$WORK/$1.answers" >out.txt 2>err.txt
     exit $?
   ) 2>/dev/null
@@ -87,16 +97,20 @@ next_run() {
 
 # expect_outcome WHAT COPIED KEY: the catalog loads clean and holds Alpha,
 # the leftover's system when COPIED is yes, and Gamma; no work file stays.
+# COPIED is yes, no (the leftover is cut short) or holed.
 expect_outcome() {
   local what=$1 copied=$2 key=$3 expected=("$WORK/Alpha.ssc")
   expect_eq 0 "$STATUS" "status of the run after $what ($(cat out.txt err.txt))"
   python3 "$READER" --quiet home.ssc >reader.txt || fail "$what: the reader rejects the catalog: $(cat reader.txt)"
-  [ "$copied" = no ] || expected+=("$WORK/$key.ssc")
+  [ "$copied" != yes ] || expected+=("$WORK/$key.ssc")
   expected+=("$WORK/Gamma.ssc")
   cat "${expected[@]}" | cmp -s - home.ssc ||
     fail "$what: the catalog is not $(basename -a "${expected[@]}" | paste -sd+) ($(size_of home.ssc) bytes)"
   if [ "$copied" = yes ]; then
     [ ! -s err.txt ] || fail "$what: the run after said: $(cat err.txt)"
+  elif [ "$copied" = holed ]; then
+    grep -qF "mysys.txt has holes ($(size_of "$WORK/$key.left") bytes," err.txt ||
+      fail "$what: no line says the holed leftover was not copied: $(cat err.txt)"
   else
     grep -qF "mysys.txt ends in a system cut short ($(size_of "$WORK/$key.left") bytes," err.txt ||
       fail "$what: no line says the leftover was not copied: $(cat err.txt)"
@@ -106,25 +120,34 @@ expect_outcome() {
 
 printf '%-24s %8s  %-24s %s\n' leftover bytes "killed at" "the run after"
 rows=0
+kills=0
 while IFS='|' read -r what answers; do
   key=L$((++rows))
   alone "$key" "$answers"
   total=$(size_of "$WORK/$key.work")
-  for point in end "one byte short" halfway; do
+  points=(end "one byte short" halfway)
+  ((total < 3 * 4096)) || points+=("end, a page holed")
+  for point in "${points[@]}"; do
     case $point in
       end) bytes=$total copied=yes ;;
       "one byte short") bytes=$((total - 1)) copied=no ;;
       halfway) bytes=$((total / 2)) copied=no ;;
+      "end, a page holed") bytes=$total copied=holed ;;
     esac
     killed "$key" "$bytes"
-    [ "$point" != end ] || cmp -s "$WORK/$key.left" "$WORK/$key.work" ||
+    [[ $point != end* ]] || cmp -s "$WORK/$key.left" "$WORK/$key.work" ||
       fail "$what: killed at its end, the work file is not the whole one"
+    if [ "$copied" = holed ]; then
+      fallocate --punch-hole --keep-size --offset 4096 --length 4096 "$WORK/$key.left" ||
+        fail "$what: no hole could be punched in the leftover"
+    fi
     next_run "$key"
     expect_outcome "$what, killed at $point" "$copied" "$key"
+    ((++kills))
     outcome="copied it"
     [ "$copied" = yes ] || outcome="passed over it"
     printf '%-24s %8s  %-24s %s\n' "$what" "$total" "$point ($bytes)" "$outcome, catalog whole"
   done
 done < <(leftovers)
-echo "$rows leftovers, $((3 * rows)) kills, every catalog whole"
+echo "$rows leftovers, $kills kills, every catalog whole"
 pass
