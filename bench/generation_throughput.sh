@@ -47,6 +47,12 @@
 # user's terminal: it draws its screens and, once writing takes a second,
 # the progress line; its answers still come from the file.
 #
+# The end column is the end of the run: from the moment it closes its work
+# file's channel, its last record and trailer written (a shim preloaded
+# into every run tells, bench/work_file_closed.c, built with cc), to its
+# exit. A run's wall time ends as it exits, not when the watcher above
+# last looks.
+#
 # CPU time is the run's user plus system time and peak memory its largest
 # resident set, both from GNU time (/usr/bin/time, Debian package `time`).
 # The load average is printed with every run. 10,000,000 asteroids take
@@ -56,8 +62,9 @@
 #
 # Targets, for the asteroid runs on a disk with three CPUs or more: the
 # median ratio to the serial floor at most 0.45, to the write-only floor at
-# most 1.10, to the side-by-side floor at most 1.15 (a goal), and peak
-# memory at most 16 MiB. CPU time is for
+# most 1.10, to the side-by-side floor at most 1.15 (a goal), the end of
+# the run at most 50 ms at 10,000,000 asteroids, and peak memory at most
+# 16 MiB, flat in the count. CPU time is for
 # comparing builds: at most 1.3 times that of a build that rewrites
 # serially. Kept to two CPUs, a run rewrites serially and is to be no
 # slower than such a build.
@@ -115,6 +122,7 @@ step() {
   sync -f "$current_dir"
   local start status=0
   start=$(now)
+  step_started=$start
   "$@" || status=$?
   # shellcheck disable=SC2034 # a name reference: the caller's variable
   seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
@@ -159,7 +167,8 @@ watch_path() {
 run_binary() {
   local binary=$1
   # sh writes its process id, which exec hands on to GNU time.
-  local timed=("${kept[@]}" sh -c 'echo $$ >pid; exec "$@"' sh /usr/bin/time -f '%U %S %M' -o time.txt "$binary")
+  local timed=("${kept[@]}" sh -c 'echo $$ >pid; exec "$@"' sh /usr/bin/time -f '%U %S %M' -o time.txt
+    env LD_PRELOAD="$closed_shim" VORNHELM_BENCH_CLOSED="$current_dir/closed" "$binary")
   watch_path &
   local watcher=$! status=0
   if $terminal; then
@@ -168,6 +177,7 @@ run_binary() {
   else
     (cd "$current_dir" && env -u COMSPEC setsid -w "${timed[@]}" <answers >out 2>&1) || status=$?
   fi
+  now >"$current_dir/ended"
   wait "$watcher" || true
   return "$status"
 }
@@ -239,7 +249,7 @@ measure() {
       if ! $header_shown; then
         work=$(work_bytes "$answers")
         echo "  work file: $(gigabytes "$work") GB, for the write-only floor"
-        echo "  bin run   path      writes     wall s  serial s  ratio  s-by-s s  ratio  w-only s  ratio    cpu s   user s    sys s  peak MiB  load"
+        echo "  bin run   path      writes     wall s  serial s  ratio  s-by-s s  ratio  w-only s  ratio   end ms    cpu s   user s    sys s  peak MiB  load"
         header_shown=true
       fi
       # The last answer needs its line end too.
@@ -252,7 +262,11 @@ measure() {
         cat "$current_dir/out" >&2
         return 1
       fi
-      local catalog bytes user system rss path writes
+      local catalog bytes user system rss path writes end_ms
+      read -r ended <"$current_dir/ended"
+      wall=$(awk -v a="$step_started" -v b="$ended" 'BEGIN { print b - a }')
+      end_ms=$(awk -v a="$(cat "$current_dir/closed" 2>/dev/null || echo 0)" -v b="$ended" \
+        'BEGIN { print (a > 0 ? (b - a) * 1000 : -1) }')
       catalog=$(ls "$current_dir"/*.ssc)
       bytes=$(stat -c %s "$catalog")
       read -r user system rss <"$current_dir/time.txt"
@@ -272,17 +286,17 @@ measure() {
 
       local line
       line=$(awk -v wall="$wall" -v f="$serial_seconds" -v g="$side_seconds" -v u="$user" \
-        -v s="$system" -v rss="$rss" -v bytes="$bytes" -v w="$write_seconds" 'BEGIN {
+        -v s="$system" -v rss="$rss" -v bytes="$bytes" -v w="$write_seconds" -v e="$end_ms" 'BEGIN {
           # %.0f for the byte count: some awks print %d no higher than 2^31 - 1.
-          printf "%.4f %.3f %.3f %.3f %.3f %.2f %.1f %.0f %.4f %.3f %.4f %.3f\n",
-            wall / f, wall, f, u + s, u, s, rss / 1024, bytes, wall / g, g, wall / w, w }')
+          printf "%.4f %.3f %.3f %.3f %.3f %.2f %.1f %.0f %.4f %.3f %.4f %.3f %.1f\n",
+            wall / f, wall, f, u + s, u, s, rss / 1024, bytes, wall / g, g, wall / w, w, e }')
       results[$b]+="$line"$'\n'
       local ratio floor cpu mib side_ratio side write_ratio write_floor_seconds
       read -r ratio wall floor cpu user system mib bytes side_ratio side write_ratio \
-        write_floor_seconds <<<"$line"
-      printf '  %3d %3d   %-9s %-8s %8.3f %9.3f  %5.2f %8.3f  %5.2f %8.3f  %5.2f %8.2f %8.2f %8.2f  %8.1f  %s\n' \
+        write_floor_seconds end_ms <<<"$line"
+      printf '  %3d %3d   %-9s %-8s %8.3f %9.3f  %5.2f %8.3f  %5.2f %8.3f  %5.2f %8.1f %8.2f %8.2f %8.2f  %8.1f  %s\n' \
         "$((b + 1))" "$rep" "$path" "$writes" "$wall" "$floor" "$ratio" "$side" "$side_ratio" \
-        "$write_floor_seconds" "$write_ratio" "$cpu" "$user" "$system" "$mib" "$(load)"
+        "$write_floor_seconds" "$write_ratio" "$end_ms" "$cpu" "$user" "$system" "$mib" "$(load)"
     done
   done
 
@@ -291,8 +305,10 @@ measure() {
     [ -n "$all" ] || continue
     all=${all%$'\n'}
     local ratio_median ratio_minimum side_median side_minimum wall_median cpu_median rss_peak bytes
-    local write_median write_minimum
+    local write_median write_minimum end_median end_largest
     read -r ratio_median ratio_minimum < <(cut -d' ' -f1 <<<"$all" | median_and_minimum)
+    read -r end_median _ < <(cut -d' ' -f13 <<<"$all" | median_and_minimum)
+    end_largest=$(cut -d' ' -f13 <<<"$all" | sort -g | tail -n 1)
     read -r side_median side_minimum < <(cut -d' ' -f9 <<<"$all" | median_and_minimum)
     read -r write_median write_minimum < <(cut -d' ' -f11 <<<"$all" | median_and_minimum)
     read -r wall_median _ < <(cut -d' ' -f2 <<<"$all" | median_and_minimum)
@@ -304,6 +320,7 @@ measure() {
       -v median="$ratio_median" -v minimum="$ratio_minimum" -v side="$side_median" \
       -v side_minimum="$side_minimum" -v rss="$rss_peak" -v targeted="$targeted" \
       -v write="$write_median" -v write_minimum="$write_minimum" \
+      -v end="$end_median" -v end_largest="$end_largest" \
       -v runs="$(grep -c . <<<"$all")" 'BEGIN {
         verdict = targeted == "yes"
         printf "    catalog        %.1f MB; median run %.0f records/s, %.1f MB/s\n",
@@ -314,6 +331,8 @@ measure() {
         if (verdict) printf " (goal: median at most 1.15, %s)", side <= 1.15 ? "met" : "not met"
         printf "\n    run / w-only   median %.2f, minimum %.2f", write, write_minimum
         if (verdict) printf " (target: median at most 1.10, %s)", write <= 1.10 ? "met" : "not met"
+        printf "\n    end of run     median %.1f ms, largest %.1f ms (work file closed to exit)", end, end_largest
+        if (verdict && records >= 10000000) printf " (target: at most 50 ms, %s)", end <= 50 ? "met" : "not met"
         printf "\n    cpu time       median %.2f s (user + sys)\n", cpu
         printf "    peak memory    %.1f MiB (largest)", rss
         if (verdict) printf " (target: at most 16 MiB, %s)", rss <= 16 ? "met" : "not met"
@@ -332,6 +351,8 @@ tools_dir=$(mktemp -d "${TMPDIR:-/tmp}/vornhelm-bench-tools.XXXXXX")
 trap '[ -z "$current_dir" ] || rm -rf "$current_dir"; rm -rf "$tools_dir"' EXIT
 write_floor=$tools_dir/write_floor
 "$compiler" -O2 -pthread -o "$write_floor" "$root/bench/write_floor.c"
+closed_shim=$tools_dir/work_file_closed.so
+"$compiler" -O2 -shared -fPIC -o "$closed_shim" "$root/bench/work_file_closed.c" -ldl
 
 for b in "${!binaries[@]}"; do
   echo "binary $((b + 1)): ${binaries[b]}$($terminal && echo ', its output on a pseudo-terminal')"
