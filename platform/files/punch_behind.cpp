@@ -86,20 +86,20 @@ void PunchBehind::run() {
       return;
     }
     const bool last = finishing_;
+    const std::uint64_t from = punched_;
     // Whole pages on the way; the last punch takes the rest, so that not
     // even the trailer's page is left to free.
     const std::uint64_t until = last ? spent_ : spent_ / kPage * kPage;
     lock.unlock();
-    if (until > punched_) {
-      if (punch_(punched_, until - punched_) != 0) {
-        return;  // the bytes stay; nothing else depends on their room
-      }
-      punched_ = until;
+    const bool punched = until <= from || punch_(from, until - from) == 0;
+    lock.lock();
+    if (!punched) {
+      return;  // the bytes stay; nothing else depends on their room
     }
+    punched_ = std::max(punched_, until);
     if (last) {
       return;
     }
-    lock.lock();
   }
 }
 

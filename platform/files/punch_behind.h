@@ -62,10 +62,12 @@ class PunchBehind {
 
   Punch punch_;
   std::uint64_t step_;
-  std::uint64_t punched_;  // the thread's: the first byte not yet freed
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::uint64_t spent_ = 0;  // under mutex_, as the two flags
+  // Under mutex_: the first byte not yet freed, the first not yet spent,
+  // and the two flags.
+  std::uint64_t punched_;
+  std::uint64_t spent_ = 0;
   bool finishing_ = false;
   bool stop_ = false;
   std::thread thread_;
