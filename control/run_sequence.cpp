@@ -307,6 +307,11 @@ RunEnding runProgram(RunWorld& world) {
   std::vector<std::string> notes;
   try {
     run.emplace(world.folder);
+    if (world.interpreter.startsAProgram()) {
+      // That program is given the work file to delete, and may keep it
+      // instead: it must not find the catalog's text punched out of it.
+      run->channels.setPunchStep(0);
+    }
     runMainSequence(world, *run);
     run->channels.closeAll();
     world.console.refresh();

@@ -111,8 +111,8 @@ class Channels final : public FileLayer {
     watchingThread_ = std::this_thread::get_id();
   }
 
-  // A test's seam: how much a followed file's punch frees at a time (0:
-  // nothing is punched), VORNHELM_PUNCH_STEP's or the default otherwise.
+  // How much a followed file's punch frees at a time (0: nothing is
+  // punched), VORNHELM_PUNCH_STEP's or the default otherwise.
   void setPunchStep(std::uint64_t step) { punchStep_ = step; }
 
  private:

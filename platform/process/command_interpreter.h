@@ -24,6 +24,9 @@ class CommandInterpreter {
  public:
   virtual ~CommandInterpreter() = default;
   virtual void run(std::string_view command) = 0;
+  // Whether run() starts another program (COMSPEC's), which then sees the
+  // files the command names as they are.
+  [[nodiscard]] virtual bool startsAProgram() const { return false; }
 };
 
 // The value of the first entry that begins with exactly "COMSPEC=".
@@ -42,6 +45,7 @@ class HostCommandInterpreter final : public CommandInterpreter {
       : console_(console), environment_(environment), directory_(std::move(directory)) {}
 
   void run(std::string_view command) override;
+  [[nodiscard]] bool startsAProgram() const override { return comspecOf(environment_).has_value(); }
 
  private:
   void runChild(std::string_view comspec, std::string_view command);

@@ -59,8 +59,7 @@ chmod +x "$WORK/keep"
 alone() {
   mkdir "$WORK/alone-$1" && cd "$WORK/alone-$1" || fail "no folder for $1 alone"
   printf '%b' "$2" >answers.txt
-  # Punched out, the work file the interpreter keeps would be zeros.
-  env COMSPEC="$WORK/keep" VORNHELM_PUNCH_STEP=0 setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>&1 ||
+  env COMSPEC="$WORK/keep" setsid "$VORNHELM" --seed "$SEED" <answers.txt >out.txt 2>&1 ||
     fail "the run of $1 alone failed: $(cat out.txt)"
   cp home.ssc "$WORK/$1.ssc" && cp kept.txt "$WORK/$1.work" && cp answers.txt "$WORK/$1.answers"
   cd "$WORK" || fail "no work folder"
