@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 
 namespace control {
 

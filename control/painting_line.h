@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files/wait_watch.h"
+#include "platform/files/descriptor_watch.h"
 #include "platform/process/clock.h"
 #include "platform/screen/console.h"
 
@@ -33,7 +33,9 @@ class PaintingLine {
   void show(std::size_t painted);
 
   // For the waits between textures: a key typed is looked at at once.
-  [[nodiscard]] platform::WaitWatch* keysWatch() { return keysWatch_ ? &*keysWatch_ : nullptr; }
+  [[nodiscard]] platform::DescriptorWatch* keysWatch() {
+    return keysWatch_ ? &*keysWatch_ : nullptr;
+  }
 
  private:
   void breakIfTyped();
@@ -43,7 +45,7 @@ class PaintingLine {
   std::chrono::nanoseconds since_;
   std::size_t total_;
   bool shown_ = false;
-  std::optional<platform::WaitWatch> keysWatch_;
+  std::optional<platform::DescriptorWatch> keysWatch_;
 };
 
 }  // namespace control

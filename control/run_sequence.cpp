@@ -25,8 +25,8 @@
 #include "generation/count_loop.h"
 #include "generation/planet_generator.h"
 #include "generation/smallest_output.h"
+#include "output/alongside_rewrite.h"
 #include "output/catalog_definitions.h"
-#include "output/catalog_follower.h"
 #include "output/catalog_rewrite.h"
 #include "platform/files/file_failure.h"
 #include "platform/files/file_probes.h"
@@ -161,7 +161,7 @@ platform::Appended writeSystem(RunWorld& world, RunState& run, RunMode mode,
   // A long run converts its work file into the catalog while it writes it;
   // after the watch is set, so the converting thread is gone before the
   // watch goes.
-  output::CatalogFollower rewrite(
+  output::AlongsideRewrite rewrite(
       run.writer, run.channels, run.settings.catalogName,
       output::followingPays(plan.planets + plan.asteroids, platform::usableCores()));
   // Taken back before the follower goes.
@@ -241,7 +241,7 @@ void runMainSequence(RunWorld& world, RunState& run) {
   // The scan read the catalog as it was before this run held it; when a
   // dead run's bytes were put back since, or another run appended
   // meanwhile, the text this run appends to is read again, as it is now.
-  const std::optional<platform::Channels::FoundText> found =
+  const std::optional<platform::DiskFiles::FoundText> found =
       run.channels.foundText(platform::Channel::Catalog);
   bool scanned =
       scan && scan->finish() && found && scan->readTextOf(found->file, found->length, found->start);
@@ -263,7 +263,7 @@ void runMainSequence(RunWorld& world, RunState& run) {
     }
   }
   run.written = WrittenCatalog{catalog.path, catalog.grewBy, run.writer.bodies(), run.seedWord};
-  output::deleteWorkFile(world.interpreter);
+  output::runDeleteCommand(world.interpreter);
   if (knownStars) {
     if (std::optional<std::string> line = knownStars->warning(catalog.path)) {
       run.warnings.push_back(std::move(*line));

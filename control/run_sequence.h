@@ -17,7 +17,7 @@
 #include "output/recorded_answers.h"
 #include "output/work_file_writer.h"
 #include "paint/texture_notes.h"
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 #include "platform/process/clock.h"
 #include "platform/process/command_interpreter.h"
 #include "platform/screen/console.h"
@@ -55,7 +55,7 @@ struct RunState {
   output::RecordedAnswers answers;
   generation::RandomSource random;
   std::uint16_t seedWord = 0;
-  platform::Channels channels;
+  platform::DiskFiles channels;
   output::WorkFileWriter writer{channels, platform::cp437CodePoint};
   // What the reader makes of the bodies written, judged on their way.
   std::unique_ptr<WrittenBodies> judged;

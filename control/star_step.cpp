@@ -9,7 +9,7 @@
 #include "control/stellar_class.h"
 #include "output/catalog_definitions.h"
 #include "platform/files/celestia_data.h"
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 #include "platform/files/file_reading.h"
 #include "platform/screen/cp437.h"
 
@@ -129,7 +129,7 @@ void writeNewStar(const std::string& folder, const std::string& catalogName,
   if (!name || !type) {
     return;
   }
-  platform::Channels channels(folder);
+  platform::DiskFiles channels(folder);
   try {
     channels.openAppend(platform::Channel::Catalog, catalogName + ".stc");
     const std::string path = channels.appended(platform::Channel::Catalog).path;

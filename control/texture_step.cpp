@@ -53,7 +53,7 @@ class Painters {
   Painters& operator=(const Painters&) = delete;
 
   // The file of name `k`, once painted.
-  std::string take(std::size_t k, platform::WaitWatch* keys) {
+  std::string take(std::size_t k, platform::DescriptorWatch* keys) {
     if (threads_.empty()) {
       return paint::paintedFile(names_[k], stop_);
     }

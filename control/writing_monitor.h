@@ -20,8 +20,8 @@
 #include <string>
 
 #include "control/progress_estimate.h"
-#include "output/writing_watch.h"
-#include "platform/files/wait_watch.h"
+#include "output/writing_observer.h"
+#include "platform/files/descriptor_watch.h"
 #include "platform/process/clock.h"
 #include "platform/screen/console.h"
 
@@ -52,7 +52,7 @@ std::string progressLine(const WritingProgress& plan, const output::BodyCounts& 
                          std::uint64_t bytesRead, std::uint64_t bytesTotal, double fraction,
                          std::optional<std::chrono::nanoseconds> left);
 
-class WritingMonitor final : public output::WritingWatch {
+class WritingMonitor final : public output::WritingObserver {
  public:
   WritingMonitor(platform::Console& console, platform::Clock& clock, WritingProgress plan);
   // Takes the progress line away.
@@ -78,7 +78,9 @@ class WritingMonitor final : public output::WritingWatch {
   // typed while it waits for a slow disk is looked at at once (its check
   // throws BreakRequest for Ctrl+C); nothing when the keys are not a
   // terminal's.
-  [[nodiscard]] platform::WaitWatch* keysWatch() { return keysWatch_ ? &*keysWatch_ : nullptr; }
+  [[nodiscard]] platform::DescriptorWatch* keysWatch() {
+    return keysWatch_ ? &*keysWatch_ : nullptr;
+  }
 
  private:
   // Every this many calls the clock is read.
@@ -103,7 +105,7 @@ class WritingMonitor final : public output::WritingWatch {
   std::chrono::nanoseconds lastKeyLook_;
   ProgressEstimate estimate_;
   bool shown_ = false;
-  std::optional<platform::WaitWatch> keysWatch_;  // at a terminal only
+  std::optional<platform::DescriptorWatch> keysWatch_;  // at a terminal only
 };
 
 }  // namespace control

@@ -20,7 +20,7 @@
 #include "fuzz/fuzz_folder.h"
 #include "output/catalog_rewrite.h"
 #include "output/work_file_writer.h"
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 #include "platform/screen/cp437.h"
 
 namespace {
@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.remove(output::kWorkFileName);
   folder.remove("names.ssc");
   {
-    platform::Channels channels(folder.path());
+    platform::DiskFiles channels(folder.path());
     output::WorkFileWriter writer(channels, platform::cp437CodePoint);
     writer.openWorkFile(0);
     writer.writeLine(first, second);

@@ -16,7 +16,7 @@
 #include "output/catalog_rewrite.h"
 #include "output/catalog_rewrite_reference_test_support.h"
 #include "output/work_file_writer.h"
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 #include "platform/process/recording_interpreter_test_support.h"
 #include "platform/screen/cp437.h"
 
@@ -73,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   {
-    platform::Channels channels(folder.path());
+    platform::DiskFiles channels(folder.path());
     output::WorkFileWriter writer(channels, platform::cp437CodePoint);
     platform::RecordingInterpreter interpreter;
     output::rewriteCatalog(writer, channels, "fuzz");
-    output::deleteWorkFile(interpreter);
+    output::runDeleteCommand(interpreter);
     check(!channels.isOpen(platform::Channel::Work) && !channels.isOpen(platform::Channel::Catalog),
           "a channel left open");
     check(interpreter.commands == std::vector<std::string>{output::deleteCommand()},

@@ -13,7 +13,7 @@
 #include "base/text_bytes.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_folder.h"
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::TemporaryFolder& folder = fuzzing::folder();
   folder.put("old.txt", old);
   {
-    platform::Channels channels(folder.path());
+    platform::DiskFiles channels(folder.path());
     channels.openAppend(platform::Channel::Work, "old.txt");
     // In pieces of growing size, as lines go in.
     std::size_t at = 0;

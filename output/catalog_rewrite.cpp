@@ -392,7 +392,7 @@ std::string_view CatalogScan::scan(bool fileEnds) {
 }
 
 platform::Appended rewriteCatalog(WorkFileWriter& writer, platform::FileLayer& files,
-                                  std::string_view catalogName, WritingWatch* watch) {
+                                  std::string_view catalogName, WritingObserver* watch) {
   using platform::Channel;
   writer.closeWorkFile();
   files.openInput(Channel::Work, kWorkFileName, watch, writer.readFrom());
@@ -415,7 +415,7 @@ platform::Appended rewriteCatalog(WorkFileWriter& writer, platform::FileLayer& f
   return catalog;
 }
 
-void deleteWorkFile(platform::CommandInterpreter& interpreter) {
+void runDeleteCommand(platform::CommandInterpreter& interpreter) {
   interpreter.run(deleteCommand());
 }
 

@@ -92,10 +92,10 @@ class CatalogScan {
 // signal recorded by the time a block is read or handed over, and lets
 // through what `watch` throws.
 platform::Appended rewriteCatalog(WorkFileWriter& writer, platform::FileLayer& files,
-                                  std::string_view catalogName, WritingWatch* watch = nullptr);
+                                  std::string_view catalogName, WritingObserver* watch = nullptr);
 
 // The pass's last step, once the catalog is complete: the interpreter
 // deletes the work file.
-void deleteWorkFile(platform::CommandInterpreter& interpreter);
+void runDeleteCommand(platform::CommandInterpreter& interpreter);
 
 }  // namespace output

@@ -17,7 +17,7 @@
 #include "output/catalog_rewrite.h"
 #include "output/long_lines_test_support.h"
 #include "output/work_file_writer.h"
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 #include "platform/process/command_interpreter.h"
 #include "platform/screen/cp437.h"
 
@@ -84,7 +84,7 @@ struct PassFolder {
             ("vornhelm-rewrite-bench." + std::to_string(entropy())))
                .string();
     std::filesystem::create_directory(path);
-    platform::Channels channels(path);
+    platform::DiskFiles channels(path);
     WorkFileWriter writer(channels, platform::cp437CodePoint);
     writeAsteroids(writer);
     if (!toFile) {
@@ -111,9 +111,9 @@ struct PassFolder {
 
 void RewritePassOfAWorkFile(benchmark::State& state) {
   const PassFolder folder(state.range(0) != 0);
-  // Channels of their own for every pass, as every run has: a run holds the
+  // DiskFiles of their own for every pass, as every run has: a run holds the
   // files it appends to until it ends. The work file stays for the next pass.
-  std::optional<platform::Channels> channels;
+  std::optional<platform::DiskFiles> channels;
   std::optional<WorkFileWriter> writer;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop idiom
     state.PauseTiming();

@@ -118,7 +118,7 @@ struct Pass {
   }
   platform::Appended rewrite(std::string_view catalogName) {
     platform::Appended catalog = rewriteCatalog(writer, files, catalogName);
-    deleteWorkFile(interpreter);
+    runDeleteCommand(interpreter);
     return catalog;
   }
   std::optional<ErrorCode> failingRewrite(std::string_view catalogName) {

@@ -19,7 +19,7 @@
 #include "output/catalog_escape.h"
 #include "output/record_sink.h"
 #include "output/recorded_answers.h"
-#include "output/writing_watch.h"
+#include "output/writing_observer.h"
 #include "platform/files/file_layer.h"
 
 namespace output {
@@ -62,7 +62,7 @@ class WorkFileWriter final : public RecordSink {
   // The records written since the work file was opened.
   [[nodiscard]] const BodyCounts& bodies() const { return bodies_; }
   // Who hears of each record from now on (nothing: no one).
-  void setWatch(WritingWatch* watch) { watch_ = watch; }
+  void setWatch(WritingObserver* watch) { watch_ = watch; }
 
  private:
   void writeQuotedName(std::string_view name);
@@ -72,7 +72,7 @@ class WorkFileWriter final : public RecordSink {
   std::string credit_;
   BodyCounts bodies_;
   std::uint64_t readFrom_ = 0;
-  WritingWatch* watch_ = nullptr;
+  WritingObserver* watch_ = nullptr;
 };
 
 }  // namespace output

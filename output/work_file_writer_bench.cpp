@@ -11,7 +11,7 @@
 #include "output/number_forms_test_support.h"
 #include "output/number_text.h"
 #include "output/work_file_writer.h"
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 #include "platform/screen/cp437.h"
 
 namespace output {
@@ -74,7 +74,7 @@ struct Sink {
   }
   std::string folder;
   std::string name;
-  platform::Channels channels;
+  platform::DiskFiles channels;
 };
 
 void WorkFileWriterRecords(benchmark::State& state) {

@@ -28,7 +28,7 @@ host_floors=(platform/terminal platform/process platform/files platform/paths pl
 declare -A face=(
   [platform/terminal]="session.h standard_streams.h"
   [platform/process]="clock.h command_interpreter.h usable_cores.h"
-  [platform/files]="celestia_data.h file_layer.h channels.h file_failure.h file_probes.h file_reading.h folder_space.h side_thread.h wait_watch.h whole_file.h"
+  [platform/files]="celestia_data.h file_layer.h disk_files.h file_failure.h file_probes.h file_reading.h folder_space.h side_thread.h descriptor_watch.h whole_file.h"
   [platform/paths]="descriptor.h file_names.h file_place.h followed_links.h"
   [platform/signals]="signals.h resize_signal.h"
   [platform/screen]="console.h cp437.h keys.h"
@@ -43,7 +43,7 @@ rank() {
   echo ""
 }
 
-# floor_of PATH: the floor an included path ("platform/files/channels.h")
+# floor_of PATH: the floor an included path ("platform/files/disk_files.h")
 # lies in, or nothing.
 floor_of() {
   local floor
@@ -146,7 +146,7 @@ planted=$(mktemp -d)
 trap 'rm -rf "$planted"' EXIT
 mkdir -p "$planted/platform/files" "$planted/platform/screen" "$planted/control" "$planted/output"
 printf '#include "control/menu.h"\n#include "base/error_code.h"\n' >"$planted/platform/files/up.cpp"
-printf '#include "platform/files/held_files.h"\n#include "platform/files/channels.h"\n' \
+printf '#include "platform/files/held_files.h"\n#include "platform/files/disk_files.h"\n' \
   >"$planted/output/behind.cpp"
 printf '#include "platform/files/held_files.h"\n' >"$planted/output/behind_test.cpp"
 printf '#include <unistd.h>\n#include <string>\n' >"$planted/control/system.h"

@@ -18,7 +18,7 @@ BlockReader::~BlockReader() {
   abandon();
 }
 
-const char* BlockReader::next(std::size_t& size, WaitWatch* watch) {
+const char* BlockReader::next(std::size_t& size, DescriptorWatch* watch) {
   if (lent_) {
     lent_ = false;
     ring_.release();

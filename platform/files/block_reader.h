@@ -7,7 +7,7 @@
 //
 // next() can end the run while it waits for a block: it throws SignalEnding
 // as soon as a signal is recorded, and lets through what the watch's check
-// throws (wait_watch.h) when a watched key comes.
+// throws (descriptor_watch.h) when a watched key comes.
 #pragma once
 
 #include <atomic>
@@ -32,7 +32,7 @@ class BlockReader {
 
   // The next block's bytes, lent until the next call, and their count in
   // `size` (0 at the end of the file). Raises the code of a read that failed.
-  const char* next(std::size_t& size, WaitWatch* watch = nullptr);
+  const char* next(std::size_t& size, DescriptorWatch* watch = nullptr);
   // Stops reading; the thread is gone when this returns.
   void abandon() noexcept;
 

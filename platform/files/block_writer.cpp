@@ -43,7 +43,7 @@ BlockWriter::~BlockWriter() {
   abandon();
 }
 
-void BlockWriter::push(const char* bytes, std::size_t size, WaitWatch* watch) {
+void BlockWriter::push(const char* bytes, std::size_t size, DescriptorWatch* watch) {
   assert(size > 0 && size <= kBlockSize);
   while (!done_ && ring_.freeInARow() == 0) {
     runWait_.waitUnless([this] { return done_ || ring_.freeInARow() > 0; }, watch);
@@ -58,7 +58,7 @@ void BlockWriter::push(const char* bytes, std::size_t size, WaitWatch* watch) {
   }
 }
 
-void BlockWriter::finish(WaitWatch* watch) {
+void BlockWriter::finish(DescriptorWatch* watch) {
   finishing_ = true;
   sleep_.wake();
   while (!done_) {

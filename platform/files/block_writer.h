@@ -13,7 +13,7 @@
 //
 // push() and finish() can end the run while they wait for the thread: they
 // throw SignalEnding as soon as a signal is recorded, and let through what
-// the watch's check throws (wait_watch.h) when a watched key comes.
+// the watch's check throws (descriptor_watch.h) when a watched key comes.
 #pragma once
 
 #include <array>
@@ -65,10 +65,10 @@ class BlockWriter {
 
   // Queues a block of 1 to 512 bytes, waiting while the queue is full.
   // Raises the code of a write that failed before.
-  void push(const char* bytes, std::size_t size, WaitWatch* watch = nullptr);
+  void push(const char* bytes, std::size_t size, DescriptorWatch* watch = nullptr);
   // Waits until every queued block is written and the thread has ended;
   // raises the code of a write that failed.
-  void finish(WaitWatch* watch = nullptr);
+  void finish(DescriptorWatch* watch = nullptr);
   // Stops at once: the blocks not yet written are dropped, a write that
   // blocks (a pipe nobody reads) is interrupted, and the thread is gone
   // when this returns.
@@ -81,7 +81,7 @@ class BlockWriter {
   [[nodiscard]] bool throughUring() const { return throughUring_; }
 
   // What the host has stored of the blocks so far, for a reader that
-  // follows the file (file_follower.h); it ends complete once finish() has
+  // follows the file (disk_tail_reader.h); it ends complete once finish() has
   // seen every block stored.
   [[nodiscard]] const std::shared_ptr<HandedBytes>& handed() const { return handed_; }
 

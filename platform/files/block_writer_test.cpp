@@ -195,7 +195,7 @@ TEST(BlockWriter, AWatchedKeyIsLookedAtWhileTheRunWaitsForRoom) {
   ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
   struct Break {};
   std::string looked;
-  WaitWatch watch(keys[0], [&] {
+  DescriptorWatch watch(keys[0], [&] {
     char key = 0;
     ASSERT_EQ(::read(keys[0], &key, 1), 1);
     looked += key;

@@ -1,6 +1,6 @@
 // The files a run writes and reads, as the floors above see them: two
 // channels, each open on one file at a time, either for appending or for
-// input. The run's real layer (channels.h) keeps them on the host's disk; a
+// input. The run's real layer (disk_files.h) keeps them on the host's disk; a
 // test can put an in-memory one in its place.
 //
 // Appending is buffered here, in the interface itself, so a piece costs a
@@ -56,9 +56,9 @@ class ReadProgress {
 // the reader never meets a byte that is still to be written over (the old
 // tail from a Ctrl-Z on). Used by one thread, which need not be the
 // appending one; stop() may come from any.
-class Follower {
+class TailReader {
  public:
-  virtual ~Follower() = default;
+  virtual ~TailReader() = default;
   // The file's next bytes, lent until the next call. While fewer than a
   // good many are there to be read and the channel is still open, waits
   // (asleep, not spinning) for more. Empty once the channel has closed and
@@ -169,11 +169,11 @@ class FileLayer {
                                 std::size_t size) = 0;
 
   // A reader of the file the channel (open for appending) writes, as
-  // Follower says; nothing when this layer or this file cannot be followed
+  // TailReader says; nothing when this layer or this file cannot be followed
   // (a device or a pipe): the file is then read once it is closed. From now
   // on the channel hands its blocks over from a thread of its own, however
   // few.
-  [[nodiscard]] virtual std::unique_ptr<Follower> follow(Channel channel) = 0;
+  [[nodiscard]] virtual std::unique_ptr<TailReader> follow(Channel channel) = 0;
 
   // Writes out the buffer and closes the channel; a closed channel is left
   // as it is. Raises the code of a failed write, the channel closed.

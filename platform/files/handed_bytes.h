@@ -1,5 +1,5 @@
 // How much of a file one thread appends the host has stored so far, told to
-// a thread that reads the file behind it (file_follower.h). The appending
+// a thread that reads the file behind it (disk_tail_reader.h). The appending
 // side counts what each write stored and says when it is done, complete or
 // not; the reading side waits, asleep on a futex, until enough more has
 // been stored for it to read, or the appending is over, or it is told to

@@ -97,7 +97,7 @@ void RunWait::wake() const {
   [[maybe_unused]] const auto written = ::write(fd_.get(), &one, sizeof one);
 }
 
-void RunWait::block(WaitWatch* watch) {
+void RunWait::block(DescriptorWatch* watch) {
   // poll(2) passes over a negative descriptor: no watch, no entry.
   const int watched = watch != nullptr ? watch->descriptor() : -1;
   std::array<pollfd, 3> ready = {
@@ -116,7 +116,7 @@ void RunWait::block(WaitWatch* watch) {
   }
 }
 
-void WaitWatch::seen(short events) {
+void DescriptorWatch::seen(short events) {
   if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     descriptor_ = -1;
   }

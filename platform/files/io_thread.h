@@ -14,8 +14,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/files/descriptor_watch.h"
 #include "platform/files/file_layer.h"
-#include "platform/files/wait_watch.h"
 #include "platform/paths/descriptor.h"
 
 namespace platform {
@@ -152,7 +152,7 @@ class RunWait {
   // throws SignalEnding for a recorded signal, and lets through what
   // `watch`'s check throws (when given) once its descriptor can be read.
   template <class Ready>
-  void waitUnless(Ready ready, WaitWatch* watch) {
+  void waitUnless(Ready ready, DescriptorWatch* watch) {
     waiting_.store(true, std::memory_order_seq_cst);
     // A throw from the wait (a signal, the watch's check) ends the wait too.
     const WaitEnd end{waiting_};
@@ -172,7 +172,7 @@ class RunWait {
     std::atomic<bool>& waiting;
   };
 
-  void block(WaitWatch* watch);
+  void block(DescriptorWatch* watch);
 
   Descriptor fd_;
   std::atomic<bool> waiting_ = false;

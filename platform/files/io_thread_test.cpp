@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/files/wait_watch.h"
+#include "platform/files/descriptor_watch.h"
 
 namespace platform {
 namespace {
@@ -20,7 +20,7 @@ TEST(RunWait, AHungUpWatchIsWatchedNoMore) {
   ASSERT_EQ(::pipe(fds), 0);
   ::close(fds[1]);  // the terminal hangs up
   int checks = 0;
-  WaitWatch watch(fds[0], [&checks] { ++checks; });
+  DescriptorWatch watch(fds[0], [&checks] { ++checks; });
   RunWait wait;
   wait.waitUnless([] { return false; }, &watch);
   EXPECT_EQ(watch.descriptor(), -1);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/raised_error_test_support.h"
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 #include "platform/files/memory_files_test_support.h"
 #include "platform/files/temporary_folder_test_support.h"
 
@@ -21,7 +21,7 @@ TEST(MemoryFiles, AppendsAndReadsAsTheDiskDoes) {
   for (const std::string& old : olds) {
     const TemporaryFolder folder;
     folder.put("home.ssc", old);
-    Channels disk(folder.path());
+    DiskFiles disk(folder.path());
     MemoryFiles memory;
     memory.put("home.ssc", old);
     std::string grown[2];

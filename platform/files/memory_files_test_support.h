@@ -64,7 +64,7 @@ class MemoryFiles final : public FileLayer {
   void close(Channel channel) override;
   [[nodiscard]] Appended appended(Channel channel) const override;
   [[nodiscard]] bool isOpen(Channel channel) const override;
-  [[nodiscard]] std::unique_ptr<Follower> follow(Channel /*channel*/) override { return nullptr; }
+  [[nodiscard]] std::unique_ptr<TailReader> follow(Channel /*channel*/) override { return nullptr; }
 
  private:
   struct File {

@@ -33,7 +33,7 @@ void SideThread::progress(std::uint64_t amount) {
   }
 }
 
-void SideThread::waitForProgress(std::uint64_t seen, WaitWatch* keys) {
+void SideThread::waitForProgress(std::uint64_t seen, DescriptorWatch* keys) {
   runWait_.waitUnless([this, seen] { return ended() || progressed() != seen; }, keys);
 }
 

@@ -14,8 +14,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/files/descriptor_watch.h"
 #include "platform/files/io_thread.h"
-#include "platform/files/wait_watch.h"
 
 namespace platform {
 
@@ -40,7 +40,7 @@ class SideThread {
   // The run's thread: waits until the work has got on from `seen` or has
   // ended. Ends the run as a wait does (SignalEnding, or what `keys`'s
   // check throws).
-  void waitForProgress(std::uint64_t seen, WaitWatch* keys);
+  void waitForProgress(std::uint64_t seen, DescriptorWatch* keys);
   // The run's thread, once ended(): raises the signal the work raised at
   // its thread, if any, and throws what the work threw, if anything.
   void join();

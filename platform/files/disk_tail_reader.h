@@ -1,4 +1,4 @@
-// The host's Follower (file_layer.h): reads a file that a BlockWriter
+// The host's TailReader (file_layer.h): reads a file that a BlockWriter
 // (block_writer.h) appends to, through a descriptor of its own, at
 // positions of its own (pread), so the writer's file position is never
 // touched. The bytes before the writer's first block are on the disk
@@ -22,18 +22,18 @@
 
 namespace platform {
 
-class FileFollower final : public Follower {
+class DiskTailReader final : public TailReader {
  public:
   // Reads through `descriptor`, open on the file at host path `path`. The
   // file holds its final bytes up to `firstBlockAt`, where the writer that
   // counts into `handed` began. The spent bytes past the first `keptBefore`
   // are punched out `punchStep` at a time (0: none are).
-  FileFollower(Descriptor descriptor, std::string path, std::uint64_t firstBlockAt,
-               std::shared_ptr<HandedBytes> handed, std::uint64_t keptBefore = 0,
-               std::uint64_t punchStep = 0);
-  ~FileFollower() override = default;
-  FileFollower(const FileFollower&) = delete;
-  FileFollower& operator=(const FileFollower&) = delete;
+  DiskTailReader(Descriptor descriptor, std::string path, std::uint64_t firstBlockAt,
+                 std::shared_ptr<HandedBytes> handed, std::uint64_t keptBefore = 0,
+                 std::uint64_t punchStep = 0);
+  ~DiskTailReader() override = default;
+  DiskTailReader(const DiskTailReader&) = delete;
+  DiskTailReader& operator=(const DiskTailReader&) = delete;
 
   [[nodiscard]] std::string_view next() override;
   [[nodiscard]] bool complete() const override { return handed_->ended() && handed_->complete(); }

@@ -1,4 +1,4 @@
-#include "output/catalog_follower.h"
+#include "output/alongside_rewrite.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,7 +12,7 @@
 #include "base/error_code.h"
 #include "base/raised_error_test_support.h"
 #include "platform/files/append_start.h"
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 #include "platform/files/memory_files_test_support.h"
 #include "platform/files/punch_behind.h"
 #include "platform/files/temporary_folder_test_support.h"
@@ -48,7 +48,7 @@ struct RunFiles {
   explicit RunFiles(std::uint64_t punchStep = 0) { channels.setPunchStep(punchStep); }
 
   platform::TemporaryFolder folder;
-  platform::Channels channels{folder.path()};
+  platform::DiskFiles channels{folder.path()};
   WorkFileWriter writer{channels, noGlyph};
 
   // `asARun`: the work file opened as a run opens it, with its header and
@@ -60,7 +60,7 @@ struct RunFiles {
     } else {
       channels.openAppend(Channel::Work, kWorkFileName);
     }
-    CatalogFollower rewrite(writer, channels, name, alongside);
+    AlongsideRewrite rewrite(writer, channels, name, alongside);
     EXPECT_EQ(rewrite.following(), alongside);
     for (const std::string& line : lines) {
       writer.printLine({line});
@@ -71,7 +71,7 @@ struct RunFiles {
 
 // Three cores are enough to rewrite alongside: the run's thread, the
 // converting one and one for the blocks.
-TEST(CatalogFollower, FollowingPaysFromThreeCoresAndEnoughBodies) {
+TEST(AlongsideRewrite, FollowingPaysFromThreeCoresAndEnoughBodies) {
   EXPECT_TRUE(followingPays(kBodiesWorthFollowing, 3));
   EXPECT_TRUE(followingPays(kBodiesWorthFollowing, 15));
   EXPECT_FALSE(followingPays(kBodiesWorthFollowing, 2));
@@ -83,7 +83,7 @@ TEST(CatalogFollower, FollowingPaysFromThreeCoresAndEnoughBodies) {
 // file (with a Ctrl-Z in its last 128 bytes, which the new text overwrites,
 // or one before them, which ends the text), an existing catalog with a
 // Ctrl-Z where appending starts.
-TEST(CatalogFollower, WritesTheCatalogTheRewriteAfterWrites) {
+TEST(AlongsideRewrite, WritesTheCatalogTheRewriteAfterWrites) {
   const std::string kept = "an earlier line, kept\r\n";
   const std::vector<std::pair<std::string, std::string>> files = {
       {"", ""},
@@ -134,7 +134,7 @@ TEST(CatalogFollower, WritesTheCatalogTheRewriteAfterWrites) {
 // Lines longer than the scan keeps, read again through the follower, and a
 // leftover cut short, which both pass over, give the catalog of the rewrite
 // after too, also with the work file punched out a page behind.
-TEST(CatalogFollower, LongLinesAndLeftoversCutShortAsTheRewriteAfter) {
+TEST(AlongsideRewrite, LongLinesAndLeftoversCutShortAsTheRewriteAfter) {
   std::vector<std::string> lines = workLines(500);
   lines.insert(lines.begin() + 700, std::string(20000, 'x') + " .5 *");
   lines.insert(lines.begin() + 900, std::string(30000, ' ') + ", .a");
@@ -165,10 +165,10 @@ TEST(CatalogFollower, LongLinesAndLeftoversCutShortAsTheRewriteAfter) {
 // A catalog that cannot be opened as the generation begins changes nothing
 // then: the rewrite opens it after the work file and fails there. A layer
 // that cannot follow the work file rewrites after it.
-TEST(CatalogFollower, FallsBackToTheRewriteAfterTheWorkFile) {
+TEST(AlongsideRewrite, FallsBackToTheRewriteAfterTheWorkFile) {
   RunFiles run;
   run.channels.openAppend(Channel::Work, kWorkFileName);
-  CatalogFollower rewrite(run.writer, run.channels, "a.b", true);
+  AlongsideRewrite rewrite(run.writer, run.channels, "a.b", true);
   EXPECT_FALSE(rewrite.following());
   EXPECT_FALSE(run.channels.isOpen(Channel::Catalog));
   for (const std::string& line : workLines(100)) {
@@ -179,7 +179,7 @@ TEST(CatalogFollower, FallsBackToTheRewriteAfterTheWorkFile) {
   platform::MemoryFiles memory;
   WorkFileWriter writer(memory, noGlyph);
   memory.openAppend(Channel::Work, kWorkFileName);
-  CatalogFollower inMemory(writer, memory, "home", true);
+  AlongsideRewrite inMemory(writer, memory, "home", true);
   EXPECT_FALSE(inMemory.following());
   writer.printLine({"a,b"});
   inMemory.finish(nullptr);
@@ -212,7 +212,7 @@ struct SizeLimit {
 // the work file's failure comes first, at a write or its close; the catalog's
 // comes only when the work file is complete, in finish(); and taking the
 // files back leaves both as they were.
-TEST(CatalogFollower, FailuresComeInTheOrderOfTheRewriteAfter) {
+TEST(AlongsideRewrite, FailuresComeInTheOrderOfTheRewriteAfter) {
   constexpr std::size_t kKiB = 1024;
   constexpr rlim_t kLimit = rlim_t{256} * 1024;
   struct Row {
@@ -242,7 +242,7 @@ TEST(CatalogFollower, FailuresComeInTheOrderOfTheRewriteAfter) {
     {
       const SizeLimit limit(kLimit);
       run.channels.openAppend(Channel::Work, kWorkFileName);
-      CatalogFollower rewrite(run.writer, run.channels, "home", true);
+      AlongsideRewrite rewrite(run.writer, run.channels, "home", true);
       ASSERT_TRUE(rewrite.following()) << row.what;
       whileWriting = base::codeRaisedBy([&] {
         for (const std::string& line : workLines(row.records)) {
@@ -272,8 +272,8 @@ TEST(CatalogFollower, FailuresComeInTheOrderOfTheRewriteAfter) {
 
 // A watch hears how far the conversion is while the run waits for it, up
 // to the whole work file.
-TEST(CatalogFollower, TheWatchHearsTheCatchingUp) {
-  struct Heard final : WritingWatch {
+TEST(AlongsideRewrite, TheWatchHearsTheCatchingUp) {
+  struct Heard final : WritingObserver {
     void recordWritten(const BodyCounts& /*written*/) override {}
     void blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) override {
       EXPECT_GE(bytesRead, last);
@@ -285,7 +285,7 @@ TEST(CatalogFollower, TheWatchHearsTheCatchingUp) {
   } heard;
   RunFiles run;
   run.channels.openAppend(Channel::Work, kWorkFileName);
-  CatalogFollower rewrite(run.writer, run.channels, "home", true);
+  AlongsideRewrite rewrite(run.writer, run.channels, "home", true);
   ASSERT_TRUE(rewrite.following());
   for (const std::string& line : workLines(5000)) {
     run.writer.printLine({line});

@@ -25,9 +25,9 @@
 
 #include "platform/files/block_reader.h"
 #include "platform/files/block_writer.h"
+#include "platform/files/descriptor_watch.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/held_files.h"
-#include "platform/files/wait_watch.h"
 #include "platform/files/write_behind.h"
 #include "platform/paths/descriptor.h"
 #include "platform/paths/file_place.h"
@@ -43,7 +43,7 @@ struct Mended {
   bool holed = false;  // passed over for its holes, not for how it ends
 };
 
-class Channels final : public FileLayer {
+class DiskFiles final : public FileLayer {
  public:
   // How a regular file opened for appending is locked against other runs:
   // false when another holds it (lockExclusively). A run may give the
@@ -53,8 +53,8 @@ class Channels final : public FileLayer {
 
   // Names are resolved against `folder` (absolute, as the host gives it);
   // without one, against the process's current directory when a file opens.
-  explicit Channels(std::string folder = {}, FileLock lock = lockExclusively);
-  ~Channels() override;
+  explicit DiskFiles(std::string folder = {}, FileLock lock = lockExclusively);
+  ~DiskFiles() override;
 
   // Appending to a file another process holds is "Permission denied", and
   // so is one whose lock it takes while this run waits. A name that is a
@@ -71,7 +71,7 @@ class Channels final : public FileLayer {
   [[nodiscard]] Appended appended(Channel channel) const override;
   [[nodiscard]] bool isOpen(Channel channel) const override;
   // A regular file only; its reader has a descriptor of its own.
-  [[nodiscard]] std::unique_ptr<Follower> follow(Channel channel) override;
+  [[nodiscard]] std::unique_ptr<TailReader> follow(Channel channel) override;
 
   // Every open channel written out and closed; errors and signals are
   // passed over.
@@ -106,7 +106,7 @@ class Channels final : public FileLayer {
   // watches `watch` (none: nullptr), whose check can end the run from
   // within write(), printLine(), readBlock() and close(); a wait on another
   // thread watches no keys. The watch must outlive its use here.
-  void watchWaits(WaitWatch* watch) {
+  void watchWaits(DescriptorWatch* watch) {
     watch_ = watch;
     watchingThread_ = std::this_thread::get_id();
   }
@@ -153,7 +153,7 @@ class Channels final : public FileLayer {
   void writeBlock(Channel channel) override;
   void startWriter(Channel channel) noexcept;
   // What a wait on the calling thread watches.
-  [[nodiscard]] WaitWatch* watchHere() const {
+  [[nodiscard]] DescriptorWatch* watchHere() const {
     return std::this_thread::get_id() == watchingThread_ ? watch_ : nullptr;
   }
   // The buffer to the channel's block thread; a failure of an earlier block
@@ -218,7 +218,7 @@ class Channels final : public FileLayer {
   HeldFiles held_;
   std::vector<Mended> mended_;
   FileLock lock_;
-  WaitWatch* watch_ = nullptr;
+  DescriptorWatch* watch_ = nullptr;
   std::thread::id watchingThread_;
   std::uint64_t punchStep_;
 };

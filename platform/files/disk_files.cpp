@@ -1,4 +1,4 @@
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,9 +13,9 @@
 
 #include "base/error_code.h"
 #include "platform/files/append_start.h"
+#include "platform/files/disk_tail_reader.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/file_failure.h"
-#include "platform/files/file_follower.h"
 #include "platform/files/file_reading.h"
 #include "platform/files/punch_behind.h"
 #include "platform/files/run_journal.h"
@@ -160,22 +160,22 @@ bool hasHoleBefore(int descriptor, off_t end) {
 
 }  // namespace
 
-Channels::Channels(std::string folder, FileLock lock)
+DiskFiles::DiskFiles(std::string folder, FileLock lock)
     : folder_(std::move(folder)),
       lock_(std::move(lock)),
       punchStep_(PunchBehind::stepFromEnvironment()) {}
 
-Channels::~Channels() {
+DiskFiles::~DiskFiles() {
   closeAll();
   held_.release();
 }
 
-bool Channels::isOpen(Channel channel) const {
+bool DiskFiles::isOpen(Channel channel) const {
   return slotOf(channel).mode != Mode::Closed;
 }
 
-Descriptor Channels::openReadWrite(const FilePlace& place, const std::string& linkTarget,
-                                   bool& created) {
+Descriptor DiskFiles::openReadWrite(const FilePlace& place, const std::string& linkTarget,
+                                    bool& created) {
   const std::string& path = place.path();
   created = false;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
@@ -223,7 +223,7 @@ Descriptor Channels::openReadWrite(const FilePlace& place, const std::string& li
               fileFailure("cannot open for appending", path, ENOENT));
 }
 
-Channels::Reached Channels::placeAtLinksEnd(const FilePlace& place) {
+DiskFiles::Reached DiskFiles::placeAtLinksEnd(const FilePlace& place) {
   std::optional<FilePlace> start = place.beside(place.name());
   if (!start) {
     base::raise(ErrorCode::TooManyFiles,
@@ -253,8 +253,8 @@ Channels::Reached Channels::placeAtLinksEnd(const FilePlace& place) {
   return {std::move(*end.place), end.followed ? std::move(end.target) : std::string()};
 }
 
-void Channels::openAppend(Channel channel, std::string_view typedName,
-                          LeftoverCheck keepsLeftover) {
+void DiskFiles::openAppend(Channel channel, std::string_view typedName,
+                           LeftoverCheck keepsLeftover) {
   assert(slotOf(channel).mode == Mode::Closed);
   const std::string path = hostPathIn(folder_, typedName);
   std::optional<FilePlace> place = FilePlace::of(path);
@@ -282,8 +282,8 @@ void Channels::openAppend(Channel channel, std::string_view typedName,
                   ": other runs kept giving its name to files of their own; try again");
 }
 
-bool Channels::holdOpened(Channel channel, Descriptor descriptor, FilePlace place, bool created,
-                          LeftoverCheck keepsLeftover) {
+bool DiskFiles::holdOpened(Channel channel, Descriptor descriptor, FilePlace place, bool created,
+                           LeftoverCheck keepsLeftover) {
   const struct stat status = statusOf(descriptor.get(), place.path());
   const bool regular = S_ISREG(status.st_mode);
   // The file as this run finds it, the place's path naming it. Up to the
@@ -338,7 +338,7 @@ bool Channels::holdOpened(Channel channel, Descriptor descriptor, FilePlace plac
   return true;
 }
 
-void Channels::refuseWhatIsRead(const FileIdentity& identity, const std::string& path) const {
+void DiskFiles::refuseWhatIsRead(const FileIdentity& identity, const std::string& path) const {
   // Appending to a file this run is reading (the work file named as the
   // catalog) would read its own output for ever.
   for (const Slot& other : slots_) {
@@ -350,8 +350,8 @@ void Channels::refuseWhatIsRead(const FileIdentity& identity, const std::string&
   }
 }
 
-bool Channels::lockAsNamed(int descriptor, const FilePlace& place,
-                           const FileIdentity& identity) const {
+bool DiskFiles::lockAsNamed(int descriptor, const FilePlace& place,
+                            const FileIdentity& identity) const {
   if (!lock_(descriptor)) {
     base::raise(errorCodeFor(FileOperation::Lock, EWOULDBLOCK),
                 "cannot append to " + place.path() + ": " + lockHolderOf(identity) +
@@ -362,7 +362,7 @@ bool Channels::lockAsNamed(int descriptor, const FilePlace& place,
   return place.identity() == identity;
 }
 
-bool Channels::mendDeadRun(const FilePlace& place, int descriptor, bool created) {
+bool DiskFiles::mendDeadRun(const FilePlace& place, int descriptor, bool created) {
   std::optional<DeadRun> dead = resolveDeadRun(place, descriptor, created);
   if (!dead) {
     return false;
@@ -371,8 +371,8 @@ bool Channels::mendDeadRun(const FilePlace& place, int descriptor, bool created)
   return true;
 }
 
-std::uint64_t Channels::textReadFrom(int descriptor, std::uint64_t end, const std::string& path,
-                                     LeftoverCheck keepsLeftover) {
+std::uint64_t DiskFiles::textReadFrom(int descriptor, std::uint64_t end, const std::string& path,
+                                      LeftoverCheck keepsLeftover) {
   if (keepsLeftover == nullptr || end == 0) {
     return 0;
   }
@@ -393,7 +393,7 @@ std::uint64_t Channels::textReadFrom(int descriptor, std::uint64_t end, const st
   return end;
 }
 
-std::size_t Channels::holdFound(HeldFile&& found, const Descriptor& descriptor) {
+std::size_t DiskFiles::holdFound(HeldFile&& found, const Descriptor& descriptor) {
   // The list keeps a descriptor of its own, which holds the lock after the
   // channel closes and lets the file be cut back at the end.
   found.descriptor = descriptor.duplicate();
@@ -404,7 +404,7 @@ std::size_t Channels::holdFound(HeldFile&& found, const Descriptor& descriptor) 
   return held_.hold(std::move(found));
 }
 
-std::optional<Channels::FoundText> Channels::foundText(Channel channel) const {
+std::optional<DiskFiles::FoundText> DiskFiles::foundText(Channel channel) const {
   const std::optional<std::size_t> held = held_.firstOn(channel);
   if (!held || !held_[*held].regular) {
     return std::nullopt;
@@ -413,14 +413,14 @@ std::optional<Channels::FoundText> Channels::foundText(Channel channel) const {
   return FoundText{file.identity, file.sizeAtOpen, file.start};
 }
 
-bool Channels::readFoundText(Channel channel,
-                             const std::function<void(std::string_view)>& take) const {
+bool DiskFiles::readFoundText(Channel channel,
+                              const std::function<void(std::string_view)>& take) const {
   const std::optional<std::size_t> held = held_.firstOn(channel);
   return held && held_[*held].regular &&
          readFileUpTo(held_[*held].descriptor.get(), held_[*held].start, take);
 }
 
-Appended Channels::appended(Channel channel) const {
+Appended DiskFiles::appended(Channel channel) const {
   const Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Append);
   const std::uint64_t end = slot.start + slot.handed + bufferOf(channel).used;
@@ -428,8 +428,8 @@ Appended Channels::appended(Channel channel) const {
           slot.readFrom};
 }
 
-void Channels::openInput(Channel channel, std::string_view typedName, ReadProgress* progress,
-                         std::uint64_t from) {
+void DiskFiles::openInput(Channel channel, std::string_view typedName, ReadProgress* progress,
+                          std::uint64_t from) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Closed);
   const std::string path = hostPathIn(folder_, typedName);
@@ -471,7 +471,7 @@ void Channels::openInput(Channel channel, std::string_view typedName, ReadProgre
   slot.next = 0;
 }
 
-void Channels::writeBlock(Channel channel) {
+void DiskFiles::writeBlock(Channel channel) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Append);
   checkSignals();
@@ -487,7 +487,7 @@ void Channels::writeBlock(Channel channel) {
   }
 }
 
-void Channels::startWriter(Channel channel) noexcept {
+void DiskFiles::startWriter(Channel channel) noexcept {
   Slot& slot = slotOf(channel);
   try {
     slot.writer =
@@ -509,7 +509,7 @@ void Channels::startWriter(Channel channel) noexcept {
   }
 }
 
-std::unique_ptr<Follower> Channels::follow(Channel channel) {
+std::unique_ptr<TailReader> DiskFiles::follow(Channel channel) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Append);
   if (!held_[slot.held].regular) {
@@ -527,12 +527,12 @@ std::unique_ptr<Follower> Channels::follow(Channel channel) {
   }
   // What the catalog holds of the file is punched out behind the reading,
   // but for the text it held before the run.
-  return std::make_unique<FileFollower>(std::move(descriptor), slot.path,
-                                        slot.start + slot.writerFrom, slot.writer->handed(),
-                                        held_[slot.held].sizeAtOpen, punchStep_);
+  return std::make_unique<DiskTailReader>(std::move(descriptor), slot.path,
+                                          slot.start + slot.writerFrom, slot.writer->handed(),
+                                          held_[slot.held].sizeAtOpen, punchStep_);
 }
 
-void Channels::queueForWriter(Channel channel) {
+void DiskFiles::queueForWriter(Channel channel) {
   Slot& slot = slotOf(channel);
   AppendBuffer& buffer = bufferOf(channel);
   if (buffer.used == 0) {
@@ -550,7 +550,7 @@ void Channels::queueForWriter(Channel channel) {
   buffer.used = 0;
 }
 
-bool Channels::writeDirectly(Channel channel, bool stopOnSignal) {
+bool DiskFiles::writeDirectly(Channel channel, bool stopOnSignal) {
   Slot& slot = slotOf(channel);
   AppendBuffer& buffer = bufferOf(channel);
   for (;;) {
@@ -575,7 +575,7 @@ bool Channels::writeDirectly(Channel channel, bool stopOnSignal) {
   }
 }
 
-void Channels::failWrite(Channel channel, int error) {
+void DiskFiles::failWrite(Channel channel, int error) {
   // A signal that ended the write (or, as SIGPIPE, caused its failure) ends
   // the run as that signal; the ending takes the files back.
   checkSignals();
@@ -587,7 +587,7 @@ void Channels::failWrite(Channel channel, int error) {
               std::move(detail));
 }
 
-std::string Channels::writeFailure(const Slot& slot, int error) {
+std::string DiskFiles::writeFailure(const Slot& slot, int error) {
   if (error == 0) {
     return "cannot write " + slot.path +
            ": the host stored fewer bytes than it was handed; the disk is full";
@@ -595,7 +595,7 @@ std::string Channels::writeFailure(const Slot& slot, int error) {
   return fileFailure("cannot write", slot.path, error);
 }
 
-bool Channels::fill(Slot& slot) const {
+bool DiskFiles::fill(Slot& slot) const {
   if (slot.next < slot.used) {
     return true;
   }
@@ -634,8 +634,8 @@ bool Channels::fill(Slot& slot) const {
   return got > 0;
 }
 
-std::size_t Channels::readAgain(Channel channel, std::uint64_t offset, char* into,
-                                std::size_t size) {
+std::size_t DiskFiles::readAgain(Channel channel, std::uint64_t offset, char* into,
+                                 std::size_t size) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Input);
   checkSignals();
@@ -651,12 +651,12 @@ std::size_t Channels::readAgain(Channel channel, std::uint64_t offset, char* int
   return static_cast<std::size_t>(got);
 }
 
-void Channels::keepFiles(Channel spent) {
+void DiskFiles::keepFiles(Channel spent) {
   checkSignals();
   held_.keep(spent);
 }
 
-std::string_view Channels::readBlock(Channel channel) {
+std::string_view DiskFiles::readBlock(Channel channel) {
   Slot& slot = slotOf(channel);
   assert(slot.mode == Mode::Input);
   if (slot.atTextEnd || !fill(slot)) {
@@ -668,7 +668,7 @@ std::string_view Channels::readBlock(Channel channel) {
   return bytes;
 }
 
-void Channels::close(Channel channel) {
+void DiskFiles::close(Channel channel) {
   Slot& slot = slotOf(channel);
   if (slot.writer) {
     queueForWriter(channel);
@@ -686,7 +686,7 @@ void Channels::close(Channel channel) {
   release(channel);
 }
 
-void Channels::closeAll() noexcept {
+void DiskFiles::closeAll() noexcept {
   for (const Channel channel : {Channel::Work, Channel::Catalog}) {
     Slot& slot = slotOf(channel);
     if (slot.writer) {
@@ -704,7 +704,7 @@ void Channels::closeAll() noexcept {
   }
 }
 
-void Channels::rollBack() noexcept {
+void DiskFiles::rollBack() noexcept {
   // The buffered bytes would only be taken back again.
   for (const Channel channel : {Channel::Work, Channel::Catalog}) {
     release(channel);
@@ -712,7 +712,7 @@ void Channels::rollBack() noexcept {
   held_.rollBack();
 }
 
-void Channels::release(Channel channel) noexcept {
+void DiskFiles::release(Channel channel) noexcept {
   Slot& slot = slotOf(channel);
   // Before the descriptor closes: a thread still writing or reading it is
   // stopped.

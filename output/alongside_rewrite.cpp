@@ -1,4 +1,4 @@
-#include "output/catalog_follower.h"
+#include "output/alongside_rewrite.h"
 
 #include <cassert>
 #include <system_error>
@@ -20,13 +20,13 @@ bool followingPays(std::uint64_t plannedBodies, unsigned usableCores) {
   return usableCores >= kCoresWorthFollowing && plannedBodies >= kBodiesWorthFollowing;
 }
 
-CatalogFollower::CatalogFollower(WorkFileWriter& writer, platform::FileLayer& files,
-                                 std::string_view catalogName, bool wanted)
+AlongsideRewrite::AlongsideRewrite(WorkFileWriter& writer, platform::FileLayer& files,
+                                   std::string_view catalogName, bool wanted)
     : writer_(writer), files_(files), catalogName_(catalogName) {
   if (!wanted) {
     return;
   }
-  std::unique_ptr<platform::Follower> follower = files_.follow(Channel::Work);
+  std::unique_ptr<platform::TailReader> follower = files_.follow(Channel::Work);
   if (!follower) {
     return;
   }
@@ -53,30 +53,30 @@ CatalogFollower::CatalogFollower(WorkFileWriter& writer, platform::FileLayer& fi
   }
 }
 
-std::size_t CatalogFollower::FollowedLongLines::readAgain(std::uint64_t offset, char* into,
-                                                          std::size_t size) {
+std::size_t AlongsideRewrite::FollowedLongLines::readAgain(std::uint64_t offset, char* into,
+                                                           std::size_t size) {
   return owner_.follower_->readAgain(owner_.writer_.readFrom() + offset, into, size);
 }
 
-void CatalogFollower::FollowedLongLines::put(std::string_view catalogBytes) {
+void AlongsideRewrite::FollowedLongLines::put(std::string_view catalogBytes) {
   owner_.files_.write(Channel::Catalog, catalogBytes);
 }
 
-CatalogFollower::~CatalogFollower() {
+AlongsideRewrite::~AlongsideRewrite() {
   if (converting_) {
     follower_->stop();
     converting_.reset();
   }
 }
 
-CatalogSoFar CatalogFollower::catalogSoFar() const {
+CatalogSoFar AlongsideRewrite::catalogSoFar() const {
   if (!following()) {
     return {};
   }
   return {converting_->progressed(), follower_->readable()};
 }
 
-void CatalogFollower::convert(platform::SideThread& thread) {
+void AlongsideRewrite::convert(platform::SideThread& thread) {
   while (!scan_.textEnded()) {
     std::string_view bytes = follower_->next();
     if (bytes.empty()) {
@@ -107,7 +107,8 @@ void CatalogFollower::convert(platform::SideThread& thread) {
   follower_->allSpent();
 }
 
-platform::Appended CatalogFollower::finish(WritingWatch* watch, platform::WaitWatch* keys) {
+platform::Appended AlongsideRewrite::finish(WritingObserver* watch,
+                                            platform::DescriptorWatch* keys) {
   writer_.closeWorkFile();
   if (!following()) {
     return rewriteCatalog(writer_, files_, catalogName_, watch);

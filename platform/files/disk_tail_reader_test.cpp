@@ -1,4 +1,4 @@
-#include "platform/files/file_follower.h"
+#include "platform/files/disk_tail_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 #include "platform/files/temporary_folder_test_support.h"
 
 namespace platform {
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 // Everything a follower gives until its end, read on a thread of its own.
 struct Reading {
-  explicit Reading(Follower& follower)
+  explicit Reading(TailReader& follower)
       : thread([this, &follower] {
           for (std::string_view bytes = follower.next(); !bytes.empty(); bytes = follower.next()) {
             read += bytes;
@@ -48,7 +48,7 @@ std::string numbered(std::size_t lines) {
 }
 
 // `count` bytes `byte` to the channel, a line's worth at a time.
-void writeBytes(Channels& channels, std::size_t count, char byte) {
+void writeBytes(DiskFiles& channels, std::size_t count, char byte) {
   const std::string line(100, byte);
   for (std::size_t at = 0; at < count; at += line.size()) {
     channels.write(Channel::Work, std::string_view(line).substr(0, count - at));
@@ -60,16 +60,16 @@ void writeBytes(Channels& channels, std::size_t count, char byte) {
 // once it is overwritten, the leftover before it at once. So also when the
 // follower starts after the channel's first blocks went out, written by
 // the channel itself or by its thread.
-TEST(FileFollower, ReadsOnlyWhatTheWriterHandedOver) {
+TEST(DiskTailReader, ReadsOnlyWhatTheWriterHandedOver) {
   const std::string leftover = numbered(40) + "\x1a" + std::string(100, 'Z');
   for (const std::size_t before : {std::size_t{0}, std::size_t{3000}, std::size_t{40000}}) {
     const TemporaryFolder folder;
     folder.put("mysys.txt", leftover);
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openAppend(Channel::Work, "mysys.txt");
     const std::string text = numbered(20000);
     channels.write(Channel::Work, std::string_view(text).substr(0, before));
-    const std::unique_ptr<Follower> follower = channels.follow(Channel::Work);
+    const std::unique_ptr<TailReader> follower = channels.follow(Channel::Work);
     ASSERT_NE(follower, nullptr);
     std::string read;
     {
@@ -92,15 +92,15 @@ TEST(FileFollower, ReadsOnlyWhatTheWriterHandedOver) {
 // While fewer bytes than a read takes are handed over, a reader waits; a
 // stop ends the wait with nothing, and so does abandoning the channel,
 // which leaves the follower incomplete.
-TEST(FileFollower, WaitsUntilThereIsMoreOrAnEnd) {
+TEST(DiskTailReader, WaitsUntilThereIsMoreOrAnEnd) {
   const TemporaryFolder folder;
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openAppend(Channel::Work, "mysys.txt");
-  std::unique_ptr<Follower> follower = channels.follow(Channel::Work);
+  std::unique_ptr<TailReader> follower = channels.follow(Channel::Work);
   ASSERT_NE(follower, nullptr);
   {
     Reading reading(*follower);
-    writeBytes(channels, FileFollower::kReadSize / 2, 'a');
+    writeBytes(channels, DiskTailReader::kReadSize / 2, 'a');
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(reading.pieces.load(), 0) << "read before a good many bytes were handed over";
     follower->stop();
@@ -111,7 +111,7 @@ TEST(FileFollower, WaitsUntilThereIsMoreOrAnEnd) {
   follower = channels.follow(Channel::Work);
   {
     Reading reading(*follower);
-    writeBytes(channels, 3 * FileFollower::kReadSize, 'b');
+    writeBytes(channels, 3 * DiskTailReader::kReadSize, 'b');
     while (reading.pieces.load() < 2) {
       std::this_thread::sleep_for(1ms);
     }
@@ -123,10 +123,10 @@ TEST(FileFollower, WaitsUntilThereIsMoreOrAnEnd) {
 }
 
 // A device has no place to read from behind its writer.
-TEST(FileFollower, ADeviceIsNotFollowed) {
+TEST(DiskTailReader, ADeviceIsNotFollowed) {
   const TemporaryFolder folder;
   std::filesystem::create_symlink("/dev/null", folder.file("mysys.txt"));
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openAppend(Channel::Work, "mysys.txt");
   EXPECT_EQ(channels.follow(Channel::Work), nullptr);
   channels.close(Channel::Work);

@@ -1,4 +1,4 @@
-#include "platform/files/channels.h"
+#include "platform/files/disk_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,11 +24,11 @@ namespace {
 using base::ErrorCode;
 using namespace std::string_literals;
 
-TEST(Channels, BlocksComeAsTheFileHoldsThem) {
+TEST(DiskFiles, BlocksComeAsTheFileHoldsThem) {
   const TemporaryFolder folder;
   const std::string bytes = "a\r\nb\0\x1a"s + std::string(1100, 'c') + "\n\r";
   folder.put("in.txt", bytes);
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openInput(Channel::Work, "in.txt");
   std::vector<std::size_t> sizes;
   std::string read;
@@ -43,10 +43,10 @@ TEST(Channels, BlocksComeAsTheFileHoldsThem) {
   EXPECT_TRUE(channels.readBlock(Channel::Work).empty());
 }
 
-TEST(Channels, OpenInputFailures) {
+TEST(DiskFiles, OpenInputFailures) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.file("adir"));
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(Channel::Work, "mysys.txt"); }),
             ErrorCode::FileNotFound);
   EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(Channel::Work, "adir"); }),
@@ -58,13 +58,13 @@ TEST(Channels, OpenInputFailures) {
 // the work file gone or a folder at its reopening, the catalog reached
 // through a link to the work file being read, a file this process holds
 // through another channel set.
-TEST(Channels, FailuresSayWhatFailedInPlainWords) {
+TEST(DiskFiles, FailuresSayWhatFailedInPlainWords) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.file("adir"));
   folder.put("mysys.txt", "work\r\n");
   std::filesystem::create_symlink(folder.file("mysys.txt"), folder.file("sym.ssc"));
   const std::string& at = folder.path();
-  Channels channels(at);
+  DiskFiles channels(at);
   const auto detailOf = [](auto step) {
     const std::optional<base::RunTimeError> error = base::raisedBy(step);
     return error ? error->detail() : std::string("nothing raised");
@@ -78,9 +78,9 @@ TEST(Channels, FailuresSayWhatFailedInPlainWords) {
   EXPECT_EQ(detailOf([&] { channels.openAppend(Channel::Catalog, "sym.ssc"); }),
             "cannot append to " + at + "/mysys.txt: it is the file this run is reading (" + at +
                 "/mysys.txt); name another catalog");
-  Channels other(at);
+  DiskFiles other(at);
   other.openAppend(Channel::Catalog, "home.ssc");
-  Channels third(at);
+  DiskFiles third(at);
   EXPECT_EQ(detailOf([&] { third.openAppend(Channel::Catalog, "home.ssc"); }),
             "cannot append to " + at +
                 "/home.ssc: another run is using it; wait for that run to end, or name another "
@@ -91,25 +91,25 @@ TEST(Channels, FailuresSayWhatFailedInPlainWords) {
 
 std::string appendTo(const TemporaryFolder& folder, const std::string& name,
                      const std::string& text) {
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openAppend(Channel::Catalog, name);
   channels.write(Channel::Catalog, text);
   channels.close(Channel::Catalog);
   return folder.read(name);
 }
 
-TEST(Channels, AppendCreatesAMissingFile) {
+TEST(DiskFiles, AppendCreatesAMissingFile) {
   const TemporaryFolder folder;
   EXPECT_EQ(appendTo(folder, "home.ssc", "\r\nnew\r\n"), "\r\nnew\r\n");
 }
 
-TEST(Channels, AppendKeepsExistingContent) {
+TEST(DiskFiles, AppendKeepsExistingContent) {
   const TemporaryFolder folder;
   folder.put("home.ssc", "old line\r\n");
   EXPECT_EQ(appendTo(folder, "home.ssc", "new\r\n"), "old line\r\nnew\r\n");
 }
 
-TEST(Channels, AppendStartsAtACtrlZInTheLast128Bytes) {
+TEST(DiskFiles, AppendStartsAtACtrlZInTheLast128Bytes) {
   const TemporaryFolder folder;
   const std::string head(300, 'h');
   // 128 bytes from the end: the first Ctrl-Z there counts, the later one goes.
@@ -120,14 +120,14 @@ TEST(Channels, AppendStartsAtACtrlZInTheLast128Bytes) {
   EXPECT_EQ(appendTo(folder, "home.ssc", text), head + text);
 }
 
-TEST(Channels, AppendPassesACtrlZBeforeTheLast128Bytes) {
+TEST(DiskFiles, AppendPassesACtrlZBeforeTheLast128Bytes) {
   const TemporaryFolder folder;
   const std::string old = "a\x1a" + std::string(128, 'b');
   folder.put("home.ssc", old);
   EXPECT_EQ(appendTo(folder, "home.ssc", "new"), old + "new");
 }
 
-TEST(Channels, AppendToAShortFileSearchesAllOfIt) {
+TEST(DiskFiles, AppendToAShortFileSearchesAllOfIt) {
   const TemporaryFolder folder;
   folder.put("home.ssc",
              "ab\x1a"
@@ -135,10 +135,10 @@ TEST(Channels, AppendToAShortFileSearchesAllOfIt) {
   EXPECT_EQ(appendTo(folder, "home.ssc", "new text"), "abnew text");
 }
 
-TEST(Channels, AppendFailures) {
+TEST(DiskFiles, AppendFailures) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.file("home.ssc"));
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(Channel::Catalog, "home.ssc"); }),
             ErrorCode::PathFileAccessError);
   EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(Channel::Catalog, "nodir\\home.ssc"); }),
@@ -157,13 +157,13 @@ TEST(Channels, AppendFailures) {
 // is cut back to its length with the bytes from its Ctrl-Z on put back, and
 // this holds whether the bytes were still buffered, written out, or the
 // channel was closed and the file read back.
-TEST(Channels, RollBackPutsEveryAppendedFileBackAsItWas) {
+TEST(DiskFiles, RollBackPutsEveryAppendedFileBackAsItWas) {
   const TemporaryFolder folder;
   const std::string catalog = std::string(200, 'c') + "\x1a" + "after the mark";
   folder.put("home.ssc", catalog);
   folder.put("old.txt", "old line\r\n");
   {
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openAppend(Channel::Work, "mysys.txt");
     channels.write(Channel::Work, std::string(3000, 'w'));
     channels.close(Channel::Work);
@@ -177,7 +177,7 @@ TEST(Channels, RollBackPutsEveryAppendedFileBackAsItWas) {
   EXPECT_FALSE(folder.exists("mysys.txt"));
   EXPECT_EQ(folder.read("home.ssc"), catalog);
   {
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openAppend(Channel::Work, "old.txt");
     channels.write(Channel::Work, "kept in the buffer");
     channels.rollBack();
@@ -188,9 +188,9 @@ TEST(Channels, RollBackPutsEveryAppendedFileBackAsItWas) {
 // A file the run made is removed only while its name still leads to it:
 // should another run have given the name to a file of its own meanwhile,
 // that file stays.
-TEST(Channels, RollBackRemovesOnlyTheFileTheRunMade) {
+TEST(DiskFiles, RollBackRemovesOnlyTheFileTheRunMade) {
   const TemporaryFolder folder;
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openAppend(Channel::Work, "mysys.txt");
   channels.write(Channel::Work, "ours");
   channels.close(Channel::Work);
@@ -205,11 +205,11 @@ TEST(Channels, RollBackRemovesOnlyTheFileTheRunMade) {
 // remove it, and a third make a new one under the name: the lock taken is
 // then on a file no name leads to, and the run opens the named one again,
 // so its bytes are not lost.
-TEST(Channels, AFileReplacedBeforeItsLockIsOpenedAgain) {
+TEST(DiskFiles, AFileReplacedBeforeItsLockIsOpenedAgain) {
   const TemporaryFolder folder;
   folder.put("home.ssc", "old\r\n");
   int opens = 0;
-  Channels channels(folder.path(), [&](int descriptor) {
+  DiskFiles channels(folder.path(), [&](int descriptor) {
     EXPECT_EQ(identityOf(descriptor), FilePlace::of(folder.file("home.ssc"))->identity());
     if (++opens == 1) {
       folder.remove("home.ssc");
@@ -224,10 +224,10 @@ TEST(Channels, AFileReplacedBeforeItsLockIsOpenedAgain) {
   EXPECT_EQ(folder.read("home.ssc"), "made meanwhile\r\nours\r\n");
 }
 
-TEST(Channels, KeptFilesAreNotTakenBack) {
+TEST(DiskFiles, KeptFilesAreNotTakenBack) {
   const TemporaryFolder folder;
   {
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openAppend(Channel::Catalog, "home.ssc");
     channels.write(Channel::Catalog, "complete");
     channels.close(Channel::Catalog);
@@ -239,14 +239,14 @@ TEST(Channels, KeptFilesAreNotTakenBack) {
 
 // Two runs never append to one file at once: the second finds it locked and
 // changes nothing. The lock outlives the channel, up to the end of the run.
-TEST(Channels, AFileHeldByAnotherRunIsPermissionDenied) {
+TEST(DiskFiles, AFileHeldByAnotherRunIsPermissionDenied) {
   const TemporaryFolder folder;
   folder.put("home.ssc", "old\r\n");
-  Channels first(folder.path());
+  DiskFiles first(folder.path());
   first.openAppend(Channel::Catalog, "home.ssc");
   first.write(Channel::Catalog, "first");
   first.close(Channel::Catalog);
-  Channels second(folder.path());
+  DiskFiles second(folder.path());
   EXPECT_EQ(base::codeRaisedBy([&] { second.openAppend(Channel::Catalog, "home.ssc"); }),
             ErrorCode::PermissionDenied);
   EXPECT_FALSE(second.isOpen(Channel::Catalog));
@@ -259,12 +259,12 @@ TEST(Channels, AFileHeldByAnotherRunIsPermissionDenied) {
 
 // The catalog reached through a link to the work file being read back would
 // be read and written at once for ever.
-TEST(Channels, AppendingToTheFileAChannelReadsIsRefused) {
+TEST(DiskFiles, AppendingToTheFileAChannelReadsIsRefused) {
   const TemporaryFolder folder;
   folder.put("mysys.txt", "work\r\n");
   std::filesystem::create_symlink(folder.file("mysys.txt"), folder.file("sym.ssc"));
   std::filesystem::create_hard_link(folder.file("mysys.txt"), folder.file("hard.ssc"));
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openInput(Channel::Work, "mysys.txt");
   for (const char* name : {"sym.ssc", "hard.ssc"}) {
     EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(Channel::Catalog, name); }),
@@ -276,12 +276,12 @@ TEST(Channels, AppendingToTheFileAChannelReadsIsRefused) {
   EXPECT_EQ(folder.read("mysys.txt"), "work\r\n");
 }
 
-TEST(Channels, AppendedSaysThePathAndTheGrowth) {
+TEST(DiskFiles, AppendedSaysThePathAndTheGrowth) {
   const TemporaryFolder folder;
   folder.put("home.ssc",
              "0123456789\x1a"
              "abc");
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openAppend(Channel::Catalog, "home.ssc");
   channels.write(Channel::Catalog, std::string(1000, 'x'));
   const Appended appended = channels.appended(Channel::Catalog);
@@ -294,10 +294,10 @@ TEST(Channels, AppendedSaysThePathAndTheGrowth) {
 
 // Whatever the pieces and however many blocks they fill (a few, or so many
 // that a thread writes them), the file holds exactly them once closed.
-TEST(Channels, EveryByteArrivesInOrderByTheClose) {
+TEST(DiskFiles, EveryByteArrivesInOrderByTheClose) {
   for (const std::size_t lines : {std::size_t{3}, std::size_t{3000}}) {
     const TemporaryFolder folder;
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openAppend(Channel::Work, "mysys.txt");
     std::string expected;
     for (std::size_t i = 0; i < lines; ++i) {
@@ -312,9 +312,9 @@ TEST(Channels, EveryByteArrivesInOrderByTheClose) {
   }
 }
 
-TEST(Channels, PiecesOfEveryShortLengthArriveWhole) {
+TEST(DiskFiles, PiecesOfEveryShortLengthArriveWhole) {
   const TemporaryFolder folder;
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openAppend(Channel::Work, "mysys.txt");
   std::string expected;
   for (int round = 0; round < 3; ++round) {
@@ -331,11 +331,11 @@ TEST(Channels, PiecesOfEveryShortLengthArriveWhole) {
   EXPECT_EQ(folder.read("mysys.txt"), expected);
 }
 
-TEST(Channels, CloseAllWritesOutEveryOpenChannel) {
+TEST(DiskFiles, CloseAllWritesOutEveryOpenChannel) {
   const TemporaryFolder folder;
   folder.put("mysys.txt", "one\r\n");
   {
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openInput(Channel::Work, "mysys.txt");
     channels.openAppend(Channel::Catalog, "home.ssc");
     channels.printLine(Channel::Catalog, "kept");
@@ -346,13 +346,13 @@ TEST(Channels, CloseAllWritesOutEveryOpenChannel) {
   EXPECT_EQ(folder.read("home.ssc"), "kept\r\n");
 }
 
-TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
+TEST(DiskFiles, FullDiskIsDiskFullAndClosesTheChannel) {
   if (!std::filesystem::exists("/dev/full")) {
     VORNHELM_SKIP_UNLESS_CI("no /dev/full on this machine");
   }
   const TemporaryFolder folder;
   std::filesystem::create_symlink("/dev/full", folder.file("home.ssc"));
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   // A short file fails at its close, a long one (whose blocks a thread
   // writes) at a later block or at its close: "Disk full" either way, and
   // the channel is closed.
@@ -370,13 +370,13 @@ TEST(Channels, FullDiskIsDiskFullAndClosesTheChannel) {
 // A name that is a symbolic link to nothing is the error its missing
 // target gives, at once: no file is made through it, the link stays, and
 // a run that finds it as its catalog takes its work file back.
-TEST(Channels, ALinkToNothingIsPathNotFound) {
+TEST(DiskFiles, ALinkToNothingIsPathNotFound) {
   for (const char* target : {"/nonexistent-folder/home.ssc", "missing.ssc"}) {
     const TemporaryFolder folder;
     std::filesystem::create_symlink(target, folder.file("home.ssc"));
     std::filesystem::create_symlink(target, folder.file("mysys.txt"));
     for (const Channel channel : {Channel::Work, Channel::Catalog}) {
-      Channels channels(folder.path());
+      DiskFiles channels(folder.path());
       const char* name = channel == Channel::Work ? "mysys.txt" : "home.ssc";
       EXPECT_EQ(base::codeRaisedBy([&] { channels.openAppend(channel, name); }),
                 ErrorCode::PathNotFound)
@@ -392,11 +392,11 @@ TEST(Channels, ALinkToNothingIsPathNotFound) {
 
 // Files are taken back through the folder they were opened in: renaming it
 // while the run goes on changes nothing.
-TEST(Channels, RollBackReachesAFolderRenamedMeanwhile) {
+TEST(DiskFiles, RollBackReachesAFolderRenamedMeanwhile) {
   const TemporaryFolder folder;
   std::filesystem::create_directory(folder.file("run"));
   folder.put("run/home.ssc", "old\r\n");
-  Channels channels(folder.file("run"));
+  DiskFiles channels(folder.file("run"));
   channels.openAppend(Channel::Work, "mysys.txt");
   channels.write(Channel::Work, std::string(3000, 'w'));
   channels.close(Channel::Work);
@@ -413,11 +413,11 @@ TEST(Channels, RollBackReachesAFolderRenamedMeanwhile) {
 
 // A complete run keeps its catalog and takes its spent work file away,
 // whether or not the interpreter did; its journals go with it.
-TEST(Channels, TheSpentWorkFileGoesWhenTheRunEnds) {
+TEST(DiskFiles, TheSpentWorkFileGoesWhenTheRunEnds) {
   for (const bool deletedAlready : {false, true}) {
     const TemporaryFolder folder;
     {
-      Channels channels(folder.path());
+      DiskFiles channels(folder.path());
       channels.openAppend(Channel::Work, "mysys.txt");
       channels.write(Channel::Work, "lines\r\n");
       channels.close(Channel::Work);
@@ -442,7 +442,7 @@ TEST(Channels, TheSpentWorkFileGoesWhenTheRunEnds) {
 // A run that is killed leaves its journals; the next run that opens one of
 // its files first puts it back, and says so. Each journal takes back the
 // file beside it alone.
-TEST(Channels, TheNextRunPutsBackWhatAKilledRunBegan) {
+TEST(DiskFiles, TheNextRunPutsBackWhatAKilledRunBegan) {
   const TemporaryFolder folder;
   const std::string old =
       "old\r\n\x1a"
@@ -451,7 +451,7 @@ TEST(Channels, TheNextRunPutsBackWhatAKilledRunBegan) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openAppend(Channel::Work, "mysys.txt");
     channels.write(Channel::Work, "lines\r\n");
     channels.close(Channel::Work);
@@ -468,7 +468,7 @@ TEST(Channels, TheNextRunPutsBackWhatAKilledRunBegan) {
   ASSERT_EQ(torn.size(), 5U + 2000U);
   ASSERT_TRUE(folder.exists("mysys.txt-journal"));
 
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openAppend(Channel::Work, "mysys.txt");
   EXPECT_EQ(folder.read("mysys.txt"), "");
   EXPECT_EQ(folder.read("home.ssc"), torn);
@@ -487,13 +487,13 @@ TEST(Channels, TheNextRunPutsBackWhatAKilledRunBegan) {
 // begins after it, and the channels say so.
 // A killed run's journal beside a file removed since: the file this run
 // makes in its place is its own, and a failed run removes it again.
-TEST(Channels, AFileMadeWhereAKilledRunsFileWasGoesWithTheRun) {
+TEST(DiskFiles, AFileMadeWhereAKilledRunsFileWasGoesWithTheRun) {
   const TemporaryFolder folder;
   folder.put("home.ssc", "old\r\n");
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openAppend(Channel::Catalog, "home.ssc");
     channels.write(Channel::Catalog, std::string(2000, 'n'));
     channels.close(Channel::Catalog);
@@ -504,7 +504,7 @@ TEST(Channels, AFileMadeWhereAKilledRunsFileWasGoesWithTheRun) {
   ASSERT_TRUE(folder.exists("home.ssc-journal"));
   folder.remove("home.ssc");
   {
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openAppend(Channel::Catalog, "home.ssc");
     ASSERT_EQ(channels.mended().size(), 1U);
     EXPECT_EQ(channels.mended()[0].deadRun->leftAlone,
@@ -516,10 +516,10 @@ TEST(Channels, AFileMadeWhereAKilledRunsFileWasGoesWithTheRun) {
   EXPECT_FALSE(folder.exists("home.ssc-journal"));
 }
 
-TEST(Channels, ALeftoverTurnedDownIsPassedOver) {
+TEST(DiskFiles, ALeftoverTurnedDownIsPassedOver) {
   const TemporaryFolder folder;
   folder.put("mysys.txt", "cut sh");
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openAppend(Channel::Work, "mysys.txt", [](std::string_view last) {
     EXPECT_EQ(last, "cut sh");
     return false;
@@ -537,7 +537,7 @@ TEST(Channels, ALeftoverTurnedDownIsPassedOver) {
 
 // An input that cannot start where the run asks (a pipe cannot seek) is no
 // channel: it stays closed, its descriptor gone, and opens on another file.
-TEST(Channels, AnInputThatCannotStartWhereAskedStaysClosed) {
+TEST(DiskFiles, AnInputThatCannotStartWhereAskedStaysClosed) {
   const TemporaryFolder folder;
   std::array<int, 2> ends{};
   ASSERT_EQ(::pipe(ends.data()), 0);
@@ -546,7 +546,7 @@ TEST(Channels, AnInputThatCannotStartWhereAskedStaysClosed) {
   std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(readEnd.get()),
                                   folder.file("pipe.txt"));
   folder.put("mysys.txt", "line\r\n");
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   EXPECT_EQ(base::codeRaisedBy([&] { channels.openInput(Channel::Work, "pipe.txt", nullptr, 6); }),
             ErrorCode::PathFileAccessError);
   EXPECT_FALSE(channels.isOpen(Channel::Work));
@@ -558,7 +558,7 @@ TEST(Channels, AnInputThatCannotStartWhereAskedStaysClosed) {
 // punched it out) is passed over however whole its end looks: the hole
 // reads as zeros. The same text without one is copied. Either way the run
 // appends at the leftover's end.
-TEST(Channels, ALeftoverWithAHoleIsPassedOver) {
+TEST(DiskFiles, ALeftoverWithAHoleIsPassedOver) {
   const TemporaryFolder folder;
   const std::string leftover = std::string(std::size_t{3} * 4096, 'x') + "whole\r\n";
   for (const bool holed : {false, true}) {
@@ -573,7 +573,7 @@ TEST(Channels, ALeftoverWithAHoleIsPassedOver) {
         VORNHELM_SKIP_UNLESS_CI("the temporary folder's file system punches no holes");
       }
     }
-    Channels channels(folder.path());
+    DiskFiles channels(folder.path());
     channels.openAppend(Channel::Work, "mysys.txt",
                         [](std::string_view last) { return last.ends_with("whole\r\n"); });
     EXPECT_EQ(channels.appended(Channel::Work).from, holed ? leftover.size() : 0U);
@@ -590,14 +590,14 @@ TEST(Channels, ALeftoverWithAHoleIsPassedOver) {
 }
 
 // Reading again from any place leaves the reading in order where it was.
-TEST(Channels, ReadingAgainLeavesTheReadingAsItIs) {
+TEST(DiskFiles, ReadingAgainLeavesTheReadingAsItIs) {
   const TemporaryFolder folder;
   std::string bytes;
   for (int i = 0; i < 20000; ++i) {
     bytes.push_back(static_cast<char>('a' + i % 26));
   }
   folder.put("in.txt", bytes);
-  Channels channels(folder.path());
+  DiskFiles channels(folder.path());
   channels.openInput(Channel::Work, "in.txt");
   std::string read;
   std::string again(100, ' ');

@@ -1,6 +1,6 @@
 // The catalog rewrite done while the work file is still being written: the
 // catalog opens as the generation begins, and a thread of its own reads the
-// work file behind its writer (platform Follower), converts it as
+// work file behind its writer (platform TailReader), converts it as
 // rewriteCatalog does and appends it to the catalog, so that the two
 // files' blocks go to the disk at the same time. The run's thread only
 // generates.
@@ -23,10 +23,10 @@
 
 #include "output/catalog_rewrite.h"
 #include "output/work_file_writer.h"
-#include "output/writing_watch.h"
+#include "output/writing_observer.h"
+#include "platform/files/descriptor_watch.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/side_thread.h"
-#include "platform/files/wait_watch.h"
 
 namespace output {
 
@@ -39,18 +39,18 @@ inline constexpr std::uint64_t kBodiesWorthFollowing = 64;
 // the files' blocks, and a run of at least kBodiesWorthFollowing bodies.
 [[nodiscard]] bool followingPays(std::uint64_t plannedBodies, unsigned usableCores);
 
-class CatalogFollower final : public CatalogWatched {
+class AlongsideRewrite final : public CatalogWatched {
  public:
   // Right after openWorkFile. When `wanted`, and the work file can be
   // followed, the catalog opened and a thread started, the rewrite begins;
   // otherwise nothing is opened or started and finish() is rewriteCatalog.
-  CatalogFollower(WorkFileWriter& writer, platform::FileLayer& files, std::string_view catalogName,
-                  bool wanted);
+  AlongsideRewrite(WorkFileWriter& writer, platform::FileLayer& files, std::string_view catalogName,
+                   bool wanted);
   // Stops the converting thread, if it still runs, and leaves both files as
   // they are, for the run's end to take back.
-  ~CatalogFollower() override;
-  CatalogFollower(const CatalogFollower&) = delete;
-  CatalogFollower& operator=(const CatalogFollower&) = delete;
+  ~AlongsideRewrite() override;
+  AlongsideRewrite(const AlongsideRewrite&) = delete;
+  AlongsideRewrite& operator=(const AlongsideRewrite&) = delete;
 
   [[nodiscard]] bool following() const { return converting_.has_value(); }
 
@@ -61,9 +61,9 @@ class CatalogFollower final : public CatalogWatched {
   // Once the trailer is written: rewriteCatalog's result, postcondition and
   // failures. The work file is closed (its failure raised first), then the
   // conversion caught up with: `watch` hears how far it is, and `keys`,
-  // when given, is watched meanwhile (wait_watch.h); then the catalog is
+  // when given, is watched meanwhile (descriptor_watch.h); then the catalog is
   // closed.
-  platform::Appended finish(WritingWatch* watch, platform::WaitWatch* keys = nullptr);
+  platform::Appended finish(WritingObserver* watch, platform::DescriptorWatch* keys = nullptr);
 
  private:
   // The converting thread's work; it counts its progress in work-file
@@ -75,18 +75,18 @@ class CatalogFollower final : public CatalogWatched {
   // catalog.
   class FollowedLongLines final : public LongLines {
    public:
-    explicit FollowedLongLines(CatalogFollower& owner) : owner_(owner) {}
+    explicit FollowedLongLines(AlongsideRewrite& owner) : owner_(owner) {}
     std::size_t readAgain(std::uint64_t offset, char* into, std::size_t size) override;
     void put(std::string_view catalogBytes) override;
 
    private:
-    CatalogFollower& owner_;
+    AlongsideRewrite& owner_;
   };
 
   WorkFileWriter& writer_;
   platform::FileLayer& files_;
   std::string catalogName_;
-  std::unique_ptr<platform::Follower> follower_;
+  std::unique_ptr<platform::TailReader> follower_;
   FollowedLongLines longLines_{*this};
   CatalogScan scan_{longLines_};
   // Last: it goes first, before what its work uses.

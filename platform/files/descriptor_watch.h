@@ -1,6 +1,6 @@
 // While the run writes its system, a key typed at the terminal must be seen
 // even while the run's thread waits for a slow disk. The run makes a
-// WaitWatch and hands it to the file layer it owns (Channels::watchWaits),
+// DescriptorWatch and hands it to the file layer it owns (DiskFiles::watchWaits),
 // which hands it to every wait of its block threads' hand-overs: such a
 // wait also wakes when the watched descriptor can be read, and calls the
 // watch's check, which may throw to end the run (the run's check throws
@@ -12,9 +12,9 @@
 
 namespace platform {
 
-class WaitWatch {
+class DescriptorWatch {
  public:
-  WaitWatch(int descriptor, std::function<void()> check)
+  DescriptorWatch(int descriptor, std::function<void()> check)
       : descriptor_(descriptor), check_(std::move(check)) {}
 
   // What a wait polls beside its own descriptors: -1 once it has hung up,

@@ -1,4 +1,4 @@
-#include "platform/files/file_follower.h"
+#include "platform/files/disk_tail_reader.h"
 
 #include <unistd.h>
 
@@ -13,9 +13,9 @@
 
 namespace platform {
 
-FileFollower::FileFollower(Descriptor descriptor, std::string path, std::uint64_t firstBlockAt,
-                           std::shared_ptr<HandedBytes> handed, std::uint64_t keptBefore,
-                           std::uint64_t punchStep)
+DiskTailReader::DiskTailReader(Descriptor descriptor, std::string path, std::uint64_t firstBlockAt,
+                               std::shared_ptr<HandedBytes> handed, std::uint64_t keptBefore,
+                               std::uint64_t punchStep)
     : descriptor_(std::move(descriptor)),
       path_(std::move(path)),
       firstBlockAt_(firstBlockAt),
@@ -30,7 +30,7 @@ FileFollower::FileFollower(Descriptor descriptor, std::string path, std::uint64_
   }
 }
 
-std::string_view FileFollower::next() {
+std::string_view DiskTailReader::next() {
   for (;;) {
     if (stopped_.load()) {
       return {};
@@ -69,7 +69,7 @@ std::string_view FileFollower::next() {
   }
 }
 
-std::size_t FileFollower::readAgain(std::uint64_t offset, char* into, std::size_t size) {
+std::size_t DiskTailReader::readAgain(std::uint64_t offset, char* into, std::size_t size) {
   if (stopped_.load() || offset >= at_) {
     return 0;
   }

@@ -14,7 +14,7 @@
 namespace output {
 
 // How far the catalog has got while the work file is still being written
-// (catalog_follower.h): of the bytes of the work file so far, how many are
+// (alongside_rewrite.h): of the bytes of the work file so far, how many are
 // converted into the catalog. Asked from the run's thread while the
 // converting one goes on.
 struct CatalogSoFar {
@@ -28,7 +28,7 @@ class CatalogWatched {
   [[nodiscard]] virtual CatalogSoFar catalogSoFar() const = 0;
 };
 
-class WritingWatch : public platform::ReadProgress {
+class WritingObserver : public platform::ReadProgress {
  public:
   // The records written to the work file so far.
   virtual void recordWritten(const BodyCounts& written) = 0;
