@@ -181,8 +181,10 @@ rows_after_and_before() {
   done
   # Killed after its catalog is complete, the run leaves a work file that
   # is all holes past its old text; without its journal, the run after
-  # passes it over for its holes (the catalog's journal keeps Beta).
-  if $PUNCHES_HOLES; then
+  # passes it over for its holes (the catalog's journal keeps Beta). Only
+  # a run that rewrites alongside punches, which takes three CPUs; on fewer
+  # no run leaves holes (the leftover test's holed page stands for them).
+  if $PUNCHES_HOLES && (($(nproc) >= 3)); then
     echo "a holed leftover|no journal|KILL_POINT_FILE=mysys.txt KILL_POINT_CALL=unlink|"
     echo "a holed leftover|delta, no journal|KILL_POINT_FILE=mysys.txt KILL_POINT_CALL=unlink|"
   fi
