@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
+#include "control/same_name.h"
+#include "platform/screen/cp437.h"
+
 namespace control {
 namespace {
-
-char folded(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (folded(a[i]) != folded(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') {
@@ -32,19 +19,6 @@ int hexValue(char c) {
     return c - 'A' + 10;
   }
   return -1;
-}
-
-void appendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 }  // namespace
@@ -72,7 +46,7 @@ std::string unescapedString(std::string_view quotedText) {
         code = code * 16 + static_cast<char32_t>(digit < 0 ? 0 : digit);
       }
       if (valid) {
-        appendUtf8(text, code);
+        platform::appendUtf8(text, code);
         at += 4;
       } else {
         text += escaped;
@@ -87,7 +61,7 @@ std::string unescapedString(std::string_view quotedText) {
 StarNameSearch::StarNameSearch(std::string_view name) : name_(name) {}
 
 void StarNameSearch::consider(std::string_view candidate) {
-  found_ = found_ || sameWithoutCase(candidate, name_);
+  found_ = found_ || sameName(candidate, name_);
 }
 
 void StarNameSearch::considerNames(std::string_view names) {

@@ -4,16 +4,13 @@
 #include <optional>
 #include <utility>
 
+#include "control/same_name.h"
 #include "output/number_text.h"
 
 namespace control {
 namespace {
 
 using Field = plot::NotedValues::Field;
-
-char folded(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The value as the reader reads it: the decimal the line prints.
 std::optional<double> printed(const plot::NotedValues& values, Field field) {
@@ -28,18 +25,6 @@ std::optional<double> printed(const plot::NotedValues& values, Field field) {
 }
 
 }  // namespace
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (folded(a[i]) != folded(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 WrittenBodies::WrittenBodies(std::string star) : starBase_(std::move(star)) {
   starBase_.resize(std::min(starBase_.size(), starBase_.find('/')));

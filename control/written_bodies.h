@@ -64,7 +64,4 @@ class WrittenBodies final : public plot::RecordWatch {
   bool planetLost_ = false;
 };
 
-// Whether two names are one to the reader: without regard to case.
-bool sameName(std::string_view a, std::string_view b);
-
 }  // namespace control
