@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <cstddef>
-#include <optional>
 #include <string>
 
+#include "control/break_status_line.h"
 #include "platform/files/descriptor_watch.h"
 #include "platform/process/clock.h"
 #include "platform/screen/console.h"
@@ -24,7 +24,6 @@ class PaintingLine {
   // `since`: when the run began to write, on the clock's monotonic scale.
   PaintingLine(platform::Console& console, platform::Clock& clock, std::chrono::nanoseconds since,
                std::size_t total);
-  ~PaintingLine();
   PaintingLine(const PaintingLine&) = delete;
   PaintingLine& operator=(const PaintingLine&) = delete;
 
@@ -33,19 +32,13 @@ class PaintingLine {
   void show(std::size_t painted);
 
   // For the waits between textures: a key typed is looked at at once.
-  [[nodiscard]] platform::DescriptorWatch* keysWatch() {
-    return keysWatch_ ? &*keysWatch_ : nullptr;
-  }
+  [[nodiscard]] platform::DescriptorWatch* keysWatch() { return status_.keysWatch(); }
 
  private:
-  void breakIfTyped();
-
-  platform::Console& console_;
+  BreakStatusLine status_;
   platform::Clock& clock_;
   std::chrono::nanoseconds since_;
   std::size_t total_;
-  bool shown_ = false;
-  std::optional<platform::DescriptorWatch> keysWatch_;
 };
 
 }  // namespace control

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
-
-#include "control/break_request.h"
 
 namespace control {
 namespace {
@@ -99,27 +96,13 @@ std::string progressLine(const WritingProgress& plan, const output::BodyCounts& 
 
 WritingMonitor::WritingMonitor(platform::Console& console, platform::Clock& clock,
                                WritingProgress plan)
-    : console_(console),
+    : status_(console),
       clock_(clock),
       plan_(std::move(plan)),
       start_(clock.monotonic()),
       lastLook_(start_),
       lastKeyLook_(start_),
-      estimate_(start_) {
-  if (console_.inputIsConsole() && console_.breakDescriptor() >= 0) {
-    keysWatch_.emplace(console_.breakDescriptor(), [this] { breakIfTyped(); });
-  }
-}
-
-WritingMonitor::~WritingMonitor() {
-  if (shown_) {
-    try {
-      console_.clearStatus();
-    } catch (const std::bad_alloc&) {
-      // Memory has run out: the line stays, and the run ends as it would.
-    }
-  }
-}
+      estimate_(start_) {}
 
 void WritingMonitor::recordWritten(const output::BodyCounts& written) {
   written_ = written;
@@ -137,22 +120,11 @@ void WritingMonitor::blockRead(std::uint64_t bytesRead, std::uint64_t fileSize) 
   }
 }
 
-void WritingMonitor::breakIfTyped() {
-  if (!console_.breakTyped()) {
-    return;
-  }
-  if (shown_) {
-    console_.clearStatus();
-    shown_ = false;
-  }
-  throw BreakRequest();
-}
-
 void WritingMonitor::look() {
   const nanoseconds now = clock_.monotonic();
-  if (now - lastKeyLook_ >= kKeyInterval && console_.inputIsConsole()) {
+  if (now - lastKeyLook_ >= kKeyInterval) {
     lastKeyLook_ = now;
-    breakIfTyped();
+    status_.breakIfTyped();
   }
   if (now - lastLook_ < kLookInterval) {
     return;
@@ -166,9 +138,8 @@ void WritingMonitor::look() {
   const double fraction =
       estimate_.sample(now, runFraction(plan_, written_, bytesRead_, bytesTotal_, following_));
   if (now - start_ >= kQuietStart) {
-    console_.showStatus(progressLine(plan_, written_, rewriting_ ? bytesRead_ : 0,
-                                     rewriting_ ? bytesTotal_ : 0, fraction, estimate_.left()));
-    shown_ = true;
+    status_.show(progressLine(plan_, written_, rewriting_ ? bytesRead_ : 0,
+                              rewriting_ ? bytesTotal_ : 0, fraction, estimate_.left()));
   }
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "control/break_status_line.h"
 #include "control/progress_estimate.h"
 #include "output/writing_observer.h"
 #include "platform/files/descriptor_watch.h"
@@ -55,8 +56,6 @@ std::string progressLine(const WritingProgress& plan, const output::BodyCounts& 
 class WritingMonitor final : public output::WritingObserver {
  public:
   WritingMonitor(platform::Console& console, platform::Clock& clock, WritingProgress plan);
-  // Takes the progress line away.
-  ~WritingMonitor() override;
   WritingMonitor(const WritingMonitor&) = delete;
   WritingMonitor& operator=(const WritingMonitor&) = delete;
 
@@ -78,19 +77,15 @@ class WritingMonitor final : public output::WritingObserver {
   // typed while it waits for a slow disk is looked at at once (its check
   // throws BreakRequest for Ctrl+C); nothing when the keys are not a
   // terminal's.
-  [[nodiscard]] platform::DescriptorWatch* keysWatch() {
-    return keysWatch_ ? &*keysWatch_ : nullptr;
-  }
+  [[nodiscard]] platform::DescriptorWatch* keysWatch() { return status_.keysWatch(); }
 
  private:
   // Every this many calls the clock is read.
   static constexpr unsigned kCallsPerClockRead = 64;
 
   void look();
-  // Throws BreakRequest, the line taken away, when Ctrl+C was typed.
-  void breakIfTyped();
 
-  platform::Console& console_;
+  BreakStatusLine status_;
   platform::Clock& clock_;
   WritingProgress plan_;
   output::BodyCounts written_;
@@ -104,8 +99,6 @@ class WritingMonitor final : public output::WritingObserver {
   std::chrono::nanoseconds lastLook_;
   std::chrono::nanoseconds lastKeyLook_;
   ProgressEstimate estimate_;
-  bool shown_ = false;
-  std::optional<platform::DescriptorWatch> keysWatch_;  // at a terminal only
 };
 
 }  // namespace control
